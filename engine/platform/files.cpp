@@ -1,0 +1,99 @@
+#include "engine/platform/files.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "engine/platform/log.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+Files& Files::get() {
+  static Files* f = new Files();
+  return *f;
+}
+
+void Files::setAssetRoot(const std::string& dir) { root_ = dir; }
+
+void Files::addSearchPath(const std::string& folder) { search_.push_back(folder); }
+
+void Files::clearSearchPaths() { search_.clear(); }
+
+std::optional<std::string> Files::fullPath(const std::string& name) const {
+  if (name.empty()) return std::nullopt;
+  std::error_code ec;
+  if (name[0] == '/') {
+    if (fs::is_regular_file(name, ec)) return name;
+    return std::nullopt;
+  }
+  // Bare names only: a name may not climb out of the asset root.
+  if (name.find("..") != std::string::npos) return std::nullopt;
+  fs::path direct = fs::path(root_) / name;
+  if (fs::is_regular_file(direct, ec)) return direct.string();
+  for (auto& folder : search_) {
+    fs::path p = fs::path(root_) / folder / name;
+    if (fs::is_regular_file(p, ec)) return p.string();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Files::readAsset(const std::string& name) const {
+  auto p = fullPath(name);
+  if (!p) return std::nullopt;
+  return readWholeFile(*p);
+}
+
+std::string Files::getWritablePath() {
+  if (writable_.empty()) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && *xdg) {
+      writable_ = (fs::path(xdg) / "spotlight-salon").string();
+    } else if (home && *home) {
+      writable_ = (fs::path(home) / ".local/share/spotlight-salon").string();
+    } else {
+      writable_ = (fs::temp_directory_path() / "spotlight-salon").string();
+    }
+  }
+  std::error_code ec;
+  fs::create_directories(writable_, ec);
+  if (ec) logOnce("writable:" + writable_, "cannot create writable folder " + writable_ + ": " + ec.message());
+  return writable_;
+}
+
+void Files::setWritablePath(const std::string& dir) { writable_ = dir; }
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return ss.str();
+}
+
+bool writeFileAtomically(const std::string& path, const std::string& bytes) {
+  std::string tmp = path + ".tmp" + std::to_string(::getpid());
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      std::remove(tmp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

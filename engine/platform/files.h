@@ -1,0 +1,39 @@
+#pragma once
+/// Asset lookup through search folders, the writable folder, and whole-file reading.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// Finds assets by bare name: the asset root first, then each search folder in order.
+class Files {
+ public:
+  static Files& get();
+  void setAssetRoot(const std::string& dir);
+  const std::string& getAssetRoot() const { return root_; }
+  void addSearchPath(const std::string& folder);
+  const std::vector<std::string>& getSearchPaths() const { return search_; }
+  void clearSearchPaths();
+  /// Full path of an asset, or nothing when no folder has it. Absolute paths pass through.
+  std::optional<std::string> fullPath(const std::string& name) const;
+  /// The asset's bytes, or nothing when it is missing or unreadable.
+  std::optional<std::string> readAsset(const std::string& name) const;
+
+  /// The folder the game may write to (created when missing). By default XDG_DATA_HOME's
+  /// spotlight-salon, else ~/.local/share/spotlight-salon.
+  std::string getWritablePath();
+  void setWritablePath(const std::string& dir);
+
+ private:
+  std::string root_ = ".";
+  std::vector<std::string> search_;
+  std::string writable_;
+};
+
+/// Reads a whole file, or nothing.
+std::optional<std::string> readWholeFile(const std::string& path);
+/// Writes a file through a temporary name and a rename, so readers never see half a file.
+bool writeFileAtomically(const std::string& path, const std::string& bytes);
+
+}  // namespace engine
