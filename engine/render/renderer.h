@@ -1,0 +1,76 @@
+#pragma once
+/// The CPU renderer: draws node trees into premultiplied RGBA8 frames.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Node;
+class Texture;
+
+enum class BlendFactor { Zero, One, SrcAlpha, OneMinusSrcAlpha, DstAlpha, OneMinusDstAlpha };
+
+/// Source and destination factors, as a GPU would apply them to premultiplied pixels.
+struct BlendFunc {
+  BlendFactor src = BlendFactor::One;
+  BlendFactor dst = BlendFactor::OneMinusSrcAlpha;
+  constexpr bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
+  /// Normal drawing of premultiplied pictures.
+  static constexpr BlendFunc normal() { return {BlendFactor::One, BlendFactor::OneMinusSrcAlpha}; }
+  static constexpr BlendFunc alpha() { return {BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha}; }
+  static constexpr BlendFunc additive() { return {BlendFactor::SrcAlpha, BlendFactor::One}; }
+  /// Cuts the source's alpha out of the destination.
+  static constexpr BlendFunc eraser() { return {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha}; }
+};
+
+/// A pixel buffer: width x height, rows from the top, premultiplied R, G, B, A bytes.
+struct Frame {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  void resize(int w, int h) {
+    width = w;
+    height = h;
+    pixels.assign(static_cast<size_t>(w) * h * 4, 0);
+  }
+  void clear(uint8_t r = 0, uint8_t g = 0, uint8_t b = 0, uint8_t a = 0);
+  uint8_t* at(int x, int y) { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
+  const uint8_t* at(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+/// Draws into a frame. World (design) coordinates have y up; `view` maps them to the
+/// frame's pixels (y down).
+class Renderer {
+ public:
+  /// Draws a whole scene into the frame with the exact-fit mapping of `designSize`.
+  void renderScene(Node* root, Frame& frame, Size designSize);
+  /// Starts drawing into `target` with a world-to-pixel mapping.
+  void begin(Frame* target, const Affine& view);
+  void end();
+  /// Draws a node and its subtree, `parentWorld` being the node's parent-to-world transform.
+  void renderSubtree(Node* node, const Affine& parentWorld);
+
+  /// Draws part of a texture (texRect in texture pixels, y down from its top row) as a quad
+  /// of `size` design units whose bottom-left is the origin of `world`.
+  void drawTexture(const Texture& tex, const Rect& texRect, Size size, const Affine& world,
+                   Color4B tint, BlendFunc blend, bool flipX, bool flipY);
+  /// Fills a quad of `size` under `world` with a colour (straight alpha in `color.a`).
+  void fillQuad(Size size, const Affine& world, Color4B color, BlendFunc blend);
+  /// Restricts drawing to a node's content rectangle (clips nest).
+  void pushClip(Size size, const Affine& world);
+  void popClip();
+
+  const Affine& view() const { return view_; }
+  Frame* target() const { return target_; }
+
+ private:
+  Frame* target_ = nullptr;
+  Affine view_;
+  struct Clip {
+    int x0, y0, x1, y1;
+  };
+  std::vector<Clip> clips_;
+};
+
+}  // namespace engine
