@@ -1,0 +1,30 @@
+#pragma once
+// Small helpers every scene uses: sprites, sounds, the bump effect, praise.
+#include <string>
+
+#include "engine/core/node.h"
+#include "engine/render/sprite.h"
+
+/// A sprite of a picture, added to the parent at z 0 and placed.
+engine::Sprite* createSprite(engine::Node* parent, const std::string& file, engine::Vec2 pos);
+/// The same at z order `z`.
+engine::Sprite* createSprite(engine::Node* parent, const std::string& file, engine::Vec2 pos,
+                             int z);
+
+/// Plays a file once as an effect.
+void playSound(const std::string& file);
+void tapSound();
+void buttonSound();
+/// One of the four particle sounds, chosen at random.
+void particleSound();
+/// A random praise line.
+void appriciation();
+/// Shrinks the node by 0.1 over 0.2 s and back over 0.2 s, from its scale now.
+void SimpleEffect(engine::Node* node);
+/// Plays a drag sound at most once per interval.
+void playSoundRepeat(engine::Node* node, const std::string& file, float interval);
+/// Stops the effect whose id is in onSound.
+void stopSoundRepeat();
+
+/// The praise lines, in the order the random pick indexes them.
+extern const char* const kPraiseLines[7];
