@@ -1,0 +1,20 @@
+#pragma once
+// The game's command line.
+#include <optional>
+#include <string>
+
+struct Options {
+  bool headless = false;
+  int width = 540, height = 960;
+  std::optional<unsigned long long> seed;
+  std::optional<std::string> script;  // "-" = standard input
+  std::optional<std::string> assets;
+  std::optional<std::string> writable;
+  bool noAds = false;
+  bool help = false;
+};
+
+/// Parses argv. On a bad argument returns nothing and sets `error` to a message naming it.
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
+/// The --help text.
+const char* usageText();
