@@ -1,0 +1,100 @@
+#include "engine/platform/sdl/shell_input.h"
+
+#include <SDL_keycode.h>
+
+#include <algorithm>
+
+namespace engine {
+
+Vec2 windowToFrame(Vec2 window, Size windowSize, Size frameSize) {
+  if (windowSize.width <= 0 || windowSize.height <= 0) return {0, 0};
+  float x = window.x * frameSize.width / windowSize.width;
+  float y = window.y * frameSize.height / windowSize.height;
+  return {std::clamp(x, 0.0f, frameSize.width), std::clamp(y, 0.0f, frameSize.height)};
+}
+
+KeyCode mapSdlKey(int32_t sdlKey) {
+  switch (sdlKey) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      return KeyCode::Back;
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER:
+      return KeyCode::Enter;
+    case SDLK_SPACE:
+      return KeyCode::Space;
+    case SDLK_LEFT:
+      return KeyCode::Left;
+    case SDLK_RIGHT:
+      return KeyCode::Right;
+    case SDLK_UP:
+      return KeyCode::Up;
+    case SDLK_DOWN:
+      return KeyCode::Down;
+    default:
+      return KeyCode::Other;
+  }
+}
+
+std::optional<FingerEvent> MouseFinger::press(Vec2 pixel) {
+  if (down_) return std::nullopt;
+  down_ = true;
+  last_ = pixel;
+  return FingerEvent{TouchPhase::Began, pixel};
+}
+
+std::optional<FingerEvent> MouseFinger::move(Vec2 pixel, bool buttonHeld) {
+  if (!down_) return std::nullopt;
+  if (!buttonHeld) return cancel();
+  last_ = pixel;
+  return FingerEvent{TouchPhase::Moved, pixel};
+}
+
+std::optional<FingerEvent> MouseFinger::release(Vec2 pixel) {
+  if (!down_) return std::nullopt;
+  down_ = false;
+  last_ = pixel;
+  return FingerEvent{TouchPhase::Ended, pixel};
+}
+
+std::optional<FingerEvent> MouseFinger::cancel() {
+  if (!down_) return std::nullopt;
+  down_ = false;
+  return FingerEvent{TouchPhase::Cancelled, last_};
+}
+
+BackgroundState::Transition BackgroundState::apply(WindowChange c) {
+  switch (c) {
+    case WindowChange::FocusLost:
+      unfocused_ = true;
+      break;
+    case WindowChange::FocusGained:
+      unfocused_ = false;
+      break;
+    case WindowChange::Minimized:
+      minimized_ = true;
+      break;
+    case WindowChange::Restored:
+      minimized_ = false;
+      break;
+    case WindowChange::Hidden:
+      hidden_ = true;
+      break;
+    case WindowChange::Shown:
+      hidden_ = false;
+      break;
+    case WindowChange::AppBackground:
+      appAway_ = true;
+      break;
+    case WindowChange::AppForeground:
+      appAway_ = false;
+      break;
+  }
+  bool now = unfocused_ || minimized_ || hidden_ || appAway_;
+  if (now == background_) return Transition::None;
+  background_ = now;
+  return now ? Transition::ToBackground : Transition::ToForeground;
+}
+
+}  // namespace engine
