@@ -18,12 +18,12 @@ struct Syntax {
   int numbers;  // -1: a text argument instead
 };
 const Syntax kSyntax[] = {
-    {"wait", ScriptCommand::Kind::Wait, 1},   {"frames", ScriptCommand::Kind::Frames, 1},
-    {"tap", ScriptCommand::Kind::Tap, 2},     {"down", ScriptCommand::Kind::Down, 2},
-    {"move", ScriptCommand::Kind::Move, 2},   {"up", ScriptCommand::Kind::Up, 2},
-    {"drag", ScriptCommand::Kind::Drag, 5},   {"key", ScriptCommand::Kind::Key, -1},
-    {"host", ScriptCommand::Kind::Host, 1},   {"state", ScriptCommand::Kind::State, 0},
-    {"dump", ScriptCommand::Kind::Dump, 0},   {"shot", ScriptCommand::Kind::Shot, -1},
+    {"wait", ScriptCommand::Kind::Wait, 1}, {"frames", ScriptCommand::Kind::Frames, 1},
+    {"tap", ScriptCommand::Kind::Tap, 2},   {"down", ScriptCommand::Kind::Down, 2},
+    {"move", ScriptCommand::Kind::Move, 2}, {"up", ScriptCommand::Kind::Up, 2},
+    {"drag", ScriptCommand::Kind::Drag, 5}, {"key", ScriptCommand::Kind::Key, -1},
+    {"host", ScriptCommand::Kind::Host, 1}, {"state", ScriptCommand::Kind::State, 0},
+    {"dump", ScriptCommand::Kind::Dump, 0}, {"shot", ScriptCommand::Kind::Shot, -1},
     {"quit", ScriptCommand::Kind::Quit, 0},
 };
 
@@ -39,7 +39,8 @@ bool parseNumber(const std::string& s, float& out) {
 bool isWhole(float v) { return v >= 0 && std::floor(v) == v; }
 }  // namespace
 
-std::optional<std::vector<ScriptCommand>> parseScript(const std::string& source, std::string& error) {
+std::optional<std::vector<ScriptCommand>> parseScript(const std::string& source,
+                                                      std::string& error) {
   std::vector<ScriptCommand> out;
   std::istringstream in(source);
   std::string raw;
@@ -63,7 +64,8 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& source,
     if (syn->numbers < 0) {
       if (w.size() != 2) return fail("expected one argument");
       c.text = w[1];
-      if (c.kind == ScriptCommand::Kind::Key && c.text != "back") return fail("unknown key '" + c.text + "'");
+      if (c.kind == ScriptCommand::Kind::Key && c.text != "back")
+        return fail("unknown key '" + c.text + "'");
     } else {
       if (static_cast<int>(w.size()) != syn->numbers + 1)
         return fail("expected " + std::to_string(syn->numbers) + " number(s)");
@@ -73,10 +75,12 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& source,
         c.numbers.push_back(v);
       }
       using K = ScriptCommand::Kind;
-      if ((c.kind == K::Wait && c.numbers[0] < 0) || (c.kind == K::Frames && !isWhole(c.numbers[0])) ||
+      if ((c.kind == K::Wait && c.numbers[0] < 0) ||
+          (c.kind == K::Frames && !isWhole(c.numbers[0])) ||
           (c.kind == K::Drag && (!isWhole(c.numbers[4]) || c.numbers[4] < 1)) ||
           (c.kind == K::Host && !std::isfinite(c.numbers[0])) ||
-          (c.kind == K::Wait && c.numbers[0] > 1e6f) || (c.kind == K::Frames && c.numbers[0] > 6e7f))
+          (c.kind == K::Wait && c.numbers[0] > 1e6f) ||
+          (c.kind == K::Frames && c.numbers[0] > 6e7f))
         return fail("value out of range");
     }
     out.push_back(std::move(c));
@@ -104,8 +108,12 @@ void ScriptRunner::expand(const ScriptCommand& c) {
   using K = ScriptCommand::Kind;
   const auto& n = c.numbers;
   switch (c.kind) {
-    case K::Wait: step(static_cast<int>(std::lround(60.0 * n[0]))); break;
-    case K::Frames: step(static_cast<int>(n[0])); break;
+    case K::Wait:
+      step(static_cast<int>(std::lround(60.0 * n[0])));
+      break;
+    case K::Frames:
+      step(static_cast<int>(n[0]));
+      break;
     case K::Tap: {
       Op down{Op::Kind::Touch};
       down.phase = TouchPhase::Began;
@@ -115,14 +123,21 @@ void ScriptRunner::expand(const ScriptCommand& c) {
       touch(TouchPhase::Ended, {n[0], n[1]});
       break;
     }
-    case K::Down: touch(TouchPhase::Began, {n[0], n[1]}); break;
-    case K::Move: touch(TouchPhase::Moved, {n[0], n[1]}); break;
-    case K::Up: touch(TouchPhase::Ended, {n[0], n[1]}); break;
+    case K::Down:
+      touch(TouchPhase::Began, {n[0], n[1]});
+      break;
+    case K::Move:
+      touch(TouchPhase::Moved, {n[0], n[1]});
+      break;
+    case K::Up:
+      touch(TouchPhase::Ended, {n[0], n[1]});
+      break;
     case K::Drag: {
       Vec2 a{n[0], n[1]}, b{n[2], n[3]};
       int steps = static_cast<int>(n[4]);
       touch(TouchPhase::Began, a);
-      for (int i = 1; i <= steps; ++i) touch(TouchPhase::Moved, a + (b - a) * (static_cast<float>(i) / steps));
+      for (int i = 1; i <= steps; ++i)
+        touch(TouchPhase::Moved, a + (b - a) * (static_cast<float>(i) / steps));
       touch(TouchPhase::Ended, b);
       break;
     }
@@ -142,15 +157,21 @@ void ScriptRunner::expand(const ScriptCommand& c) {
       ops_.push_back(op);
       break;
     }
-    case K::State: ops_.push_back({Op::Kind::State}); break;
-    case K::Dump: ops_.push_back({Op::Kind::Dump}); break;
+    case K::State:
+      ops_.push_back({Op::Kind::State});
+      break;
+    case K::Dump:
+      ops_.push_back({Op::Kind::Dump});
+      break;
     case K::Shot: {
       Op op{Op::Kind::Shot};
       op.text = c.text;
       ops_.push_back(op);
       break;
     }
-    case K::Quit: ops_.push_back({Op::Kind::Quit}); break;
+    case K::Quit:
+      ops_.push_back({Op::Kind::Quit});
+      break;
   }
 }
 
@@ -160,7 +181,8 @@ bool ScriptRunner::tick() {
     Op op = ops_.front();
     ops_.pop_front();
     switch (op.kind) {
-      case Op::Kind::Step: return true;
+      case Op::Kind::Step:
+        return true;
       case Op::Kind::Touch: {
         // Script points are in the root layer's units; the real input path takes pixels.
         Node* layer = rootLayer();
@@ -168,9 +190,15 @@ bool ScriptRunner::tick() {
         loop.injectTouch(op.phase, 0, loop.designToPixels(world));
         break;
       }
-      case Op::Kind::Key: loop.injectKey(op.pressed, op.key); break;
-      case Op::Kind::Host: checkReward(op.code); break;
-      case Op::Kind::State: Trace::get().line(stateLine()); break;
+      case Op::Kind::Key:
+        loop.injectKey(op.pressed, op.key);
+        break;
+      case Op::Kind::Host:
+        checkReward(op.code);
+        break;
+      case Op::Kind::State:
+        Trace::get().line(stateLine());
+        break;
       case Op::Kind::Dump: {
         std::string tree = dumpTree();
         Trace::get().line("dump");
@@ -179,9 +207,12 @@ bool ScriptRunner::tick() {
         break;
       }
       case Op::Kind::Shot:
-        if (!screenshot || !screenshot(op.text)) Trace::get().line("log cannot write screenshot " + quoted(op.text));
+        if (!screenshot || !screenshot(op.text))
+          Trace::get().line("log cannot write screenshot " + quoted(op.text));
         break;
-      case Op::Kind::Quit: quit_ = true; break;
+      case Op::Kind::Quit:
+        quit_ = true;
+        break;
     }
   }
   return false;

@@ -20,7 +20,8 @@ struct ScriptCommand {
 
 /// Parses a whole script. On the first malformed line returns nothing and sets `error` to a
 /// message naming the line.
-std::optional<std::vector<ScriptCommand>> parseScript(const std::string& source, std::string& error);
+std::optional<std::vector<ScriptCommand>> parseScript(const std::string& source,
+                                                      std::string& error);
 
 /// Plays commands. Call tick() once before every frame: it does the work due before that
 /// frame and returns false when the script is over (or asked to quit).

@@ -5,7 +5,9 @@
 #include "host/host.h"
 
 namespace {
-void call(const char* method) { Host::get().callStatic(AppActivityClassName, method, std::nullopt); }
+void call(const char* method) {
+  Host::get().callStatic(AppActivityClassName, method, std::nullopt);
+}
 void call(const char* method, const std::string& arg) {
   Host::get().callStatic(AppActivityClassName, method, arg);
 }
@@ -34,10 +36,19 @@ void demoClass::ShareImageToJNI(std::string file) { call("ShareTo", file); }
 
 extern "C" void checkReward(int code) {
   switch (code) {
-    case 1: isStrip = true; break;
-    case 2: isFullScreenAd = true; break;
-    case 3: isRewardAd = true; break;
-    case 4: isReward = true; break;
-    default: break;
+    case 1:
+      isStrip = true;
+      break;
+    case 2:
+      isFullScreenAd = true;
+      break;
+    case 3:
+      isRewardAd = true;
+      break;
+    case 4:
+      isReward = true;
+      break;
+    default:
+      break;
   }
 }

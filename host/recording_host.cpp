@@ -10,8 +10,8 @@ void RecordingHost::callStatic(const std::string& cls, const std::string& method
 }
 
 int RecordingHost::count(const std::string& method) const {
-  return static_cast<int>(
-      std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.method == method; }));
+  return static_cast<int>(std::count_if(calls_.begin(), calls_.end(),
+                                        [&](const Call& c) { return c.method == method; }));
 }
 
 namespace {

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "app/globals.h"
+#include "app/options.h"
+#include "app/script_runner.h"
+
+namespace {
+
+struct FitCase {
+  float w, h;
+  float sx, sy, diffY, diffYBtn, bg;
+};
+
+TEST(Fit, WorkedShapes) {
+  const FitCase cases[] = {
+      {768, 1024, 1, 1, 0, 0, 1},
+      {500, 800, 1, 5.0f / 6, 512.0f / 5, 512.0f / 5, 1},
+      {900, 1600, 1, 0.75f, 512.0f / 3, 512.0f / 3, (2 * 512.0f / 3 + 1024) / 1300},
+      {900, 2000, 1, 0.6f, 1024.0f / 3, 260, (2 * 1024.0f / 3 + 1024) / 1300},
+      {800, 1000, 15.0f / 16, 1, 0, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    FitFactors f = computeFit(c.w, c.h);
+    EXPECT_NEAR(f.sx, c.sx, 1e-5);
+    EXPECT_NEAR(f.sy, c.sy, 1e-5);
+    EXPECT_NEAR(f.diffY, c.diffY, 1e-3);
+    EXPECT_NEAR(f.diffYBtn, c.diffYBtn, 1e-3);
+    EXPECT_NEAR(f.bg, c.bg, 1e-5);
+  }
+  // The two non-trivial stretches of the worked table.
+  EXPECT_NEAR(computeFit(900, 1600).bg, 1.05f, 0.01f);
+  EXPECT_NEAR(computeFit(900, 2000).bg, 1.31f, 0.01f);
+}
+
+Options parse(std::vector<std::string> args, std::string* err = nullptr) {
+  std::vector<char*> argv{const_cast<char*>("spotlight-salon")};
+  for (auto& a : args) argv.push_back(a.data());
+  std::string e;
+  auto o = parseOptions(static_cast<int>(argv.size()), argv.data(), e);
+  if (err) *err = e;
+  return o.value_or(Options{.headless = false, .width = -1});
+}
+
+TEST(Options, ParsesEveryOption) {
+  Options o = parse({"--headless", "--size", "720x1280", "--seed", "42", "--script", "-",
+                     "--assets", "/a", "--writable", "/w", "--no-ads"});
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.width, 720);
+  EXPECT_EQ(o.height, 1280);
+  EXPECT_EQ(o.seed.value_or(0), 42u);
+  EXPECT_EQ(o.script.value_or(""), "-");
+  EXPECT_EQ(o.assets.value_or(""), "/a");
+  EXPECT_EQ(o.writable.value_or(""), "/w");
+  EXPECT_TRUE(o.noAds);
+  EXPECT_EQ(parse({}).width, 540);
+}
+
+TEST(Options, RejectsBadArgumentsNamingThem) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--fullscreen"},      {"--size"},        {"--size", "720"}, {"--size", "0x100"},
+      {"--size", "12x34x5"}, {"--seed", "abc"}, {"--seed", "-3"},  {"--script"}};
+  for (const auto& args : bad) {
+    std::string err;
+    EXPECT_EQ(parse(args, &err).width, -1) << args[0];
+    EXPECT_NE(err.find(args.size() > 1 && args[0] != "--fullscreen" ? args[0] : args[0]),
+              std::string::npos)
+        << err;
+  }
+}
+
+TEST(Script, ParsesCommandsAndComments) {
+  std::string err;
+  auto cmds = parseScript(
+      "# a comment\nwait 2.5\nframes 3\ntap 10 20 # inline\n\n"
+      "drag 1 2 3 4 5\nkey back\nhost 4\nstate\ndump\nshot a.png\nquit\n",
+      err);
+  ASSERT_TRUE(cmds) << err;
+  ASSERT_EQ(cmds->size(), 10u);
+  EXPECT_EQ((*cmds)[0].kind, ScriptCommand::Kind::Wait);
+  EXPECT_FLOAT_EQ((*cmds)[0].numbers[0], 2.5f);
+  EXPECT_EQ((*cmds)[2].line, 4);
+  EXPECT_EQ((*cmds)[3].numbers.size(), 5u);
+  EXPECT_EQ((*cmds)[8].text, "a.png");
+}
+
+TEST(Script, MalformedLinesNameTheLine) {
+  const char* bad[] = {"jump 1 2",   "tap 1",          "tap 1 2 3", "wait x", "wait -1",
+                       "frames 1.5", "drag 1 2 3 4 0", "key enter", "shot",   "wait nan"};
+  for (const char* line : bad) {
+    std::string err;
+    auto cmds = parseScript(std::string("state\n") + line + "\n", err);
+    EXPECT_FALSE(cmds) << line;
+    EXPECT_NE(err.find("line 2"), std::string::npos) << err;
+  }
+}
+
+TEST(State, LineHasEveryGlobalAndTheWholeLook) {
+  resetGlobals();
+  std::string s = stateLine();
+  EXPECT_EQ(s.rfind("state ViewNo=1 tempNext=100 isSound=1 ", 0), 0u) << s;
+  for (const char* name :
+       {"isSplashScreen=1", "isFirstLevel=1", "SelectedMehndi=10", "selectedHair=3",
+        "isHandMehndi=1", "isStrip=0", "onSound=0", "soundON=0", "isFullScreenAd=0", "isRewardAd=0",
+        "isReward=0", "isFullAd=0", "iSx=1", "iDiffYBtn=0", "bgS=1", "AppActivityClassName="})
+    EXPECT_NE(s.find(name), std::string::npos) << name;
+  auto look = s.substr(s.find("SetItem=") + 8);
+  EXPECT_EQ(std::count(look.begin(), look.end(), ','), 99);
+}
+
+}  // namespace
