@@ -1,7 +1,10 @@
 #include "engine/core/game_loop.h"
 
+#include <string>
+
 #include "engine/core/layer.h"
 #include "engine/core/ref.h"
+#include "engine/platform/log.h"
 
 namespace engine {
 
@@ -37,9 +40,21 @@ void GameLoop::reset() {
   ended_ = false;
 }
 
-void GameLoop::setFrameSize(float w, float h) { frame_ = {w, h}; }
+void GameLoop::setFrameSize(float w, float h) {
+  // Every touch is divided by these: an empty surface would turn them into infinities.
+  if (!(w > 0) || !(h > 0)) {
+    logLine("frame size " + std::to_string(w) + "x" + std::to_string(h) + " has no area; kept " +
+            std::to_string(frame_.width) + "x" + std::to_string(frame_.height));
+    return;
+  }
+  frame_ = {w, h};
+}
 
 void GameLoop::setDesignResolutionSize(float w, float h) {
+  if (!(w > 0) || !(h > 0)) {
+    logLine("design size " + std::to_string(w) + "x" + std::to_string(h) + " has no area; ignored");
+    return;
+  }
   design_ = {w, h};
   designSet_ = true;
 }
@@ -58,11 +73,15 @@ void GameLoop::step() { step(static_cast<float>(interval_)); }
 
 void GameLoop::step(float dt) {
   ++frameCount_;
+  // The stamps that keep a new call or action from running in the frame that added it
+  // come from a counter that reset() leaves alone: were they the frame count, whatever is
+  // added after a reset would wait until the count passed its old value.
+  ++tick_;
   applyPendingScene();
   dispatchInput();
   if (!paused_) {
-    scheduler_.update(dt, frameCount_);
-    actions_.update(dt, frameCount_);
+    scheduler_.update(dt, tick_);
+    actions_.update(dt, tick_);
   }
   if (drawHook) drawHook();
   ReleasePool::drain();
@@ -119,16 +138,26 @@ void GameLoop::dispatchInput() {
     Node* root = running_.get();
     if (!root) continue;
     if (e.isKey) {
-      if (e.pressed) dispatcher_.keyPressed(root, e.key);
-      else dispatcher_.keyReleased(root, e.key);
+      if (e.pressed)
+        dispatcher_.keyPressed(root, e.key);
+      else
+        dispatcher_.keyReleased(root, e.key);
       continue;
     }
     Vec2 p = pixelsToDesign(e.pixel);
     switch (e.phase) {
-      case TouchPhase::Began: dispatcher_.touchBegan(root, e.id, p); break;
-      case TouchPhase::Moved: dispatcher_.touchMoved(root, e.id, p); break;
-      case TouchPhase::Ended: dispatcher_.touchEnded(root, e.id, p); break;
-      case TouchPhase::Cancelled: dispatcher_.touchCancelled(root, e.id, p); break;
+      case TouchPhase::Began:
+        dispatcher_.touchBegan(root, e.id, p);
+        break;
+      case TouchPhase::Moved:
+        dispatcher_.touchMoved(root, e.id, p);
+        break;
+      case TouchPhase::Ended:
+        dispatcher_.touchEnded(root, e.id, p);
+        break;
+      case TouchPhase::Cancelled:
+        dispatcher_.touchCancelled(root, e.id, p);
+        break;
     }
   }
 }

@@ -92,6 +92,7 @@ class GameLoop {
   bool designSet_ = false;
   double interval_ = 1.0 / 60.0;
   unsigned long frameCount_ = 0;
+  unsigned long tick_ = 0;  // never reset; see step()
   bool paused_ = false;
   bool ended_ = false;
   RefPtr<Scene> running_;

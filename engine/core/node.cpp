@@ -1,6 +1,7 @@
 #include "engine/core/node.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/actions/action.h"
 #include "engine/core/game_loop.h"
@@ -9,7 +10,14 @@
 namespace engine {
 namespace {
 unsigned nextArrival = 0;
+
+// True when the transform folds the plane onto a line or a point (relative to its size, so
+// a tiny but honest scale is not taken for zero).
+bool isFlat(const Affine& m) {
+  float ad = m.a * m.d, bc = m.b * m.c;
+  return std::fabs(ad - bc) <= 1e-6f * (std::fabs(ad) + std::fabs(bc));
 }
+}  // namespace
 
 RefPtr<Node> Node::create() { return RefPtr<Node>(new Node()); }
 
@@ -31,7 +39,9 @@ void Node::setLocalZOrder(int z) {
   }
 }
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZ_ : 0, child ? child->tag_ : kInvalidTag); }
+void Node::addChild(Node* child) {
+  addChild(child, child ? child->localZ_ : 0, child ? child->tag_ : kInvalidTag);
+}
 
 void Node::addChild(Node* child, int z) { addChild(child, z, child ? child->tag_ : kInvalidTag); }
 
@@ -41,6 +51,12 @@ void Node::addChild(Node* child, int z, int tag) {
     logLine("addChild: node already has a parent; ignored");
     return;
   }
+  // A node under itself would make every walk of the tree endless.
+  for (const Node* n = this; n; n = n->parent_)
+    if (n == child) {
+      logLine("addChild: a node cannot be added under itself; ignored");
+      return;
+    }
   child->localZ_ = z;
   child->tag_ = tag;
   child->arrival_ = nextArrival++;
@@ -57,10 +73,11 @@ const std::vector<RefPtr<Node>>& Node::getChildren() {
 
 void Node::sortChildren() {
   if (!childrenDirty_) return;
-  std::stable_sort(children_.begin(), children_.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
-    if (a->localZ_ != b->localZ_) return a->localZ_ < b->localZ_;
-    return a->arrival_ < b->arrival_;
-  });
+  std::stable_sort(children_.begin(), children_.end(),
+                   [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
+                     if (a->localZ_ != b->localZ_) return a->localZ_ < b->localZ_;
+                     return a->arrival_ < b->arrival_;
+                   });
   childrenDirty_ = false;
 }
 
@@ -134,9 +151,11 @@ Affine Node::getNodeToWorldTransform() const {
 }
 
 Rect Node::getBoundingBox() const {
-  Rect r = getNodeToParentTransform().applyRect({0, 0, size_.width, size_.height});
-  // A flattened node keeps a flat box, which contains nothing.
-  if (size_.width <= 0 || size_.height <= 0 || scaleX_ == 0 || scaleY_ == 0) {
+  Affine m = getNodeToParentTransform();
+  Rect r = m.applyRect({0, 0, size_.width, size_.height});
+  // A node without area (no width, no height, a zero scale, or a skew that folds it onto a
+  // line) keeps a flat box, which contains nothing, even when a turn gives its line a box.
+  if (size_.width <= 0 || size_.height <= 0 || isFlat(m)) {
     if (r.size.width > 0 && r.size.height > 0) r.size = {0, 0};
   }
   return r;
@@ -154,7 +173,9 @@ void Node::stopAction(Action* action) { GameLoop::get().actions().removeAction(a
 
 void Node::stopActionByTag(int tag) { GameLoop::get().actions().removeActionByTag(tag, this); }
 
-Action* Node::getActionByTag(int tag) const { return GameLoop::get().actions().getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const {
+  return GameLoop::get().actions().getActionByTag(tag, this);
+}
 
 int Node::getNumberOfRunningActions() const {
   return GameLoop::get().actions().numberOfRunningActionsInTarget(this);
@@ -208,7 +229,8 @@ void Node::cleanup() {
 void Node::collectDrawOrder(std::vector<Node*>& out, bool includeHidden) {
   std::vector<std::pair<float, Node*>> tmp;
   collectInto(tmp, includeHidden, globalZ_);
-  std::stable_sort(tmp.begin(), tmp.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(tmp.begin(), tmp.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   out.reserve(out.size() + tmp.size());
   for (auto& t : tmp) out.push_back(t.second);
 }
@@ -218,7 +240,8 @@ void Node::collectInto(std::vector<std::pair<float, Node*>>& out, bool includeHi
   float mine = globalZ_ != 0 ? globalZ_ : gz;
   const auto& kids = getChildren();
   std::size_t i = 0;
-  for (; i < kids.size() && kids[i]->localZ_ < 0; ++i) kids[i]->collectInto(out, includeHidden, mine);
+  for (; i < kids.size() && kids[i]->localZ_ < 0; ++i)
+    kids[i]->collectInto(out, includeHidden, mine);
   out.push_back({mine, this});
   for (; i < kids.size(); ++i) kids[i]->collectInto(out, includeHidden, mine);
 }

@@ -35,11 +35,16 @@ class Node : public Ref {
   void setAnchorPoint(Vec2 a) { anchor_ = a; }
   Vec2 getAnchorPoint() const { return anchor_; }
   /// The anchor in the node's own units (anchor times content size).
-  Vec2 getAnchorPointInPoints() const { return {anchor_.x * size_.width, anchor_.y * size_.height}; }
+  Vec2 getAnchorPointInPoints() const {
+    return {anchor_.x * size_.width, anchor_.y * size_.height};
+  }
   virtual void setContentSize(Size s) { size_ = s; }
   Size getContentSize() const { return size_; }
   void setScale(float s) { scaleX_ = scaleY_ = s; }
-  void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+  void setScale(float sx, float sy) {
+    scaleX_ = sx;
+    scaleY_ = sy;
+  }
   void setScaleX(float s) { scaleX_ = s; }
   void setScaleY(float s) { scaleY_ = s; }
   float getScale() const { return scaleX_; }
@@ -149,6 +154,9 @@ class Node : public Ref {
   virtual bool clipsChildren() const { return false; }
   /// Extra `key=value` fields for dumps.
   virtual std::string describe() const { return {}; }
+  /// The picture file this node shows ("" for none); sprites and buttons override it, so
+  /// tests and scripts can find nodes by picture.
+  virtual std::string pictureName() const { return {}; }
 
   /// Appends this subtree in drawing order: children with z below 0, the node, the rest;
   /// subtrees with a global z above 0 come after all of global z 0, in rising global z.

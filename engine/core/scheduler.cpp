@@ -1,6 +1,7 @@
 #include "engine/core/scheduler.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/actions/action.h"
 #include "engine/core/node.h"
@@ -10,8 +11,8 @@ namespace engine {
 void Scheduler::schedule(Node* target, const std::string& key, Callback fn, float interval,
                          bool once, float delay, bool paused) {
   unschedule(target, key);
-  timers_.push_back({target, key, std::move(fn), interval, once ? delay : delay + interval, 0,
-                     once, paused, false, frame_});
+  timers_.push_back({target, key, std::move(fn), interval, once ? delay : delay + interval, 0, once,
+                     paused, false, frame_});
 }
 
 void Scheduler::unschedule(Node* target, const std::string& key) {
@@ -78,7 +79,9 @@ void Scheduler::update(float dt, unsigned long frame) {
     if (t.once) {
       t.dead = true;
     } else {
-      t.elapsed = 0;
+      // Carry the overshoot, so an interval that is no whole number of frames keeps its
+      // average period instead of rounding up at every call.
+      t.elapsed = t.interval > 0 ? std::max(0.0, t.elapsed - t.delay) : 0;
       t.delay = t.interval;
     }
     // Copy what the call needs: it may schedule more and move the vector.
@@ -91,16 +94,24 @@ void Scheduler::update(float dt, unsigned long frame) {
 }
 
 void Scheduler::compact() {
-  timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.dead; }),
-                timers_.end());
+  // Dropping a callback may free the last owner of a node, whose destructor unschedules
+  // again: move the dead timers out first and let them go once the vector is consistent.
+  std::vector<Timer> gone;
+  auto keepEnd =
+      std::stable_partition(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.dead; });
+  std::move(keepEnd, timers_.end(), std::back_inserter(gone));
+  timers_.erase(keepEnd, timers_.end());
   updates_.erase(
       std::remove_if(updates_.begin(), updates_.end(), [](const Update& u) { return u.dead; }),
       updates_.end());
 }
 
 void Scheduler::clear() {
-  timers_.clear();
+  std::vector<Timer> gone;
+  gone.swap(timers_);
   updates_.clear();
+  frame_ = 0;
+  // `gone` dies here, after the scheduler is already empty.
 }
 
 }  // namespace engine

@@ -19,25 +19,33 @@ void EventDispatcher::removeListener(Listener* listener) {
   auto it = std::find_if(listeners_.begin(), listeners_.end(),
                          [&](const RefPtr<Listener>& l) { return l.get() == listener; });
   if (it == listeners_.end()) return;
-  (*it)->registered_ = false;
+  // The listener's callbacks may own the last reference to a node whose destructor comes
+  // back here: let it go only after the list is consistent again.
+  RefPtr<Listener> gone = *it;
+  gone->registered_ = false;
   listeners_.erase(it);
 }
 
 void EventDispatcher::removeListenersForNode(Node* node) {
+  std::vector<RefPtr<Listener>> gone;
   for (auto& l : listeners_)
     if (l->node_ == node) {
       l->registered_ = false;
       l->node_ = nullptr;
+      gone.push_back(l);
     }
+  if (gone.empty()) return;
   listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
                                   [](const RefPtr<Listener>& l) { return !l->registered_; }),
                    listeners_.end());
 }
 
 void EventDispatcher::clear() {
-  for (auto& l : listeners_) l->registered_ = false;
-  listeners_.clear();
-  touches_.clear();
+  std::vector<RefPtr<Listener>> gone;
+  gone.swap(listeners_);
+  std::map<int, Claim> claims;
+  claims.swap(touches_);
+  for (auto& l : gone) l->registered_ = false;
 }
 
 bool EventDispatcher::deliverable(Listener* l, Node* root) const {
