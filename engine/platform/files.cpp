@@ -1,11 +1,12 @@
 #include "engine/platform/files.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "engine/platform/log.h"
 
@@ -52,7 +53,9 @@ std::string Files::getWritablePath() {
   if (writable_.empty()) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
-    if (xdg && *xdg) {
+    // A relative XDG_DATA_HOME is invalid and ignored, else the folder would follow the
+    // current directory.
+    if (xdg && xdg[0] == '/') {
       writable_ = (fs::path(xdg) / "spotlight-salon").string();
     } else if (home && *home) {
       writable_ = (fs::path(home) / ".local/share/spotlight-salon").string();
@@ -62,13 +65,18 @@ std::string Files::getWritablePath() {
   }
   std::error_code ec;
   fs::create_directories(writable_, ec);
-  if (ec) logOnce("writable:" + writable_, "cannot create writable folder " + writable_ + ": " + ec.message());
+  if (ec)
+    logOnce("writable:" + writable_,
+            "cannot create writable folder " + writable_ + ": " + ec.message());
   return writable_;
 }
 
 void Files::setWritablePath(const std::string& dir) { writable_ = dir; }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
+  // A folder opens like a file here and reads as empty; it is no file.
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream ss;

@@ -26,16 +26,20 @@ void System::install(std::unique_ptr<System> s) {
 
 bool spawnDetached(const std::string& program, const std::string& arg) {
   // Argument vector, no shell: the argument can never become a command.
-  std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(arg.c_str()), nullptr};
+  std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(arg.c_str()),
+                          nullptr};
   static std::vector<pid_t> children;
   // Reap the ones that have finished, so no zombies pile up.
   for (auto it = children.begin(); it != children.end();) {
     int status = 0;
-    if (waitpid(*it, &status, WNOHANG) != 0) it = children.erase(it);
-    else ++it;
+    if (waitpid(*it, &status, WNOHANG) != 0)
+      it = children.erase(it);
+    else
+      ++it;
   }
   pid_t pid = 0;
-  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+    return false;
   children.push_back(pid);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "engine/platform/user_defaults.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <sstream>
 
@@ -18,7 +19,11 @@ void UserDefaults::load(const std::string& path) {
   values_.clear();
   loaded_ = true;
   auto bytes = readWholeFile(path);
-  if (!bytes) return;  // no settings yet: every key reads as its fallback
+  if (!bytes) {
+    // No settings yet: every key reads as its fallback.
+    logLine("user defaults: no file " + path + "; reading as empty");
+    return;
+  }
   std::istringstream in(*bytes);
   std::string line;
   int number = 0;
@@ -36,6 +41,11 @@ void UserDefaults::load(const std::string& path) {
     parsed[line.substr(0, eq)] = line.substr(eq + 1);
   }
   values_ = std::move(parsed);
+}
+
+void UserDefaults::reset() {
+  values_.clear();
+  loaded_ = false;
 }
 
 void UserDefaults::ensureLoaded() {
@@ -60,7 +70,7 @@ int UserDefaults::getInt(const std::string& key, int fallback) {
   errno = 0;
   char* end = nullptr;
   long v = std::strtol(it->second.c_str(), &end, 10);
-  if (errno || end == it->second.c_str() || *end) return fallback;
+  if (errno || end == it->second.c_str() || *end || v < INT_MIN || v > INT_MAX) return fallback;
   return static_cast<int>(v);
 }
 

@@ -11,6 +11,8 @@ class UserDefaults {
   static UserDefaults& get();
   /// Loads the file at `path` (tests point it elsewhere); lines are `key=value`, `#` comments.
   void load(const std::string& path);
+  /// Forgets what was read; the next read loads the writable folder's file again.
+  void reset();
   bool getBool(const std::string& key, bool fallback = false);
   int getInt(const std::string& key, int fallback = 0);
   std::string getString(const std::string& key, const std::string& fallback = {});
