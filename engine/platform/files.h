@@ -24,6 +24,8 @@ class Files {
   /// spotlight-salon, else ~/.local/share/spotlight-salon.
   std::string getWritablePath();
   void setWritablePath(const std::string& dir);
+  /// The folder in use ("" while the default has not been looked up), creating nothing.
+  const std::string& getWritablePathSetting() const { return writable_; }
 
  private:
   std::string root_ = ".";
