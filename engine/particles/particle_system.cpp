@@ -268,7 +268,6 @@ void ParticleSystem::draw(Renderer& r, const Affine& world) {
     if (p.size <= 0) continue;
     Color4F c = clampColor(p.color);
     auto alpha = static_cast<uint8_t>(std::lround(c.a * opacity * 255));
-    if (alpha == 0) continue;
     const Affine& context = contexts[static_cast<int>(p.type)];
     Affine base = p.type == PositionType::Grouped ? context : context * p.frame;
     Size quad(p.size, p.size * aspect);

@@ -13,6 +13,8 @@
 #include "engine/particles/particle_definition.h"
 #include "engine/particles/particle_system.h"
 #include "engine/platform/log.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 
 namespace fs = std::filesystem;
 using engine::Color4F;
@@ -568,6 +570,21 @@ TEST_F(Particles, ColourOverridesApplyToNewParticles) {
   EXPECT_NEAR(fresh.colorDelta.a, 0, 1e-5);
   EXPECT_NEAR(fresh.colorDelta.g, 0, 1e-5);
 
+  // A particle reaches the end colour as its life ends.
+  const Color4F end{0, 0.25f, 1, 0.5f};
+  ps->setEndColor(end);
+  steps(6);
+  int newOnes = 0;
+  for (auto& p : ps->getParticles()) {
+    if (p.timeToLive != 2.0f) continue;
+    ++newOnes;
+    EXPECT_NEAR(p.color.r + p.colorDelta.r * p.timeToLive, end.r, 1e-5);
+    EXPECT_NEAR(p.color.g + p.colorDelta.g * p.timeToLive, end.g, 1e-5);
+    EXPECT_NEAR(p.color.b + p.colorDelta.b * p.timeToLive, end.b, 1e-5);
+    EXPECT_NEAR(p.color.a + p.colorDelta.a * p.timeToLive, end.a, 1e-5);
+  }
+  EXPECT_EQ(newOnes, 1);
+
   // Variances spread new particles around the start colour, within 0..1.
   ps->setStartColor({0.5f, 0.5f, 0.5f, 0.5f});
   ps->setStartColorVar({0.5f, 0, 0, 0});
@@ -588,6 +605,52 @@ TEST_F(Particles, ColourOverridesApplyToNewParticles) {
   }
   EXPECT_LT(lo, 0.1f);
   EXPECT_GT(hi, 0.9f);
+}
+
+TEST_F(Particles, DrawsParticlesWhereTheirPositionTypePutsThem) {
+  // A quarter-size frame: design (x, y) is pixel (x / 4, 256 - y / 4).
+  auto pixel = [](engine::Frame& f, Vec2 design) {
+    const uint8_t* p = f.at(int(design.x / 4), int(256 - design.y / 4));
+    return engine::Color4B(p[0], p[1], p[2], p[3]);
+  };
+  auto white = engine::Texture::create(4, 4);
+  std::fill(white->pixels().begin(), white->pixels().end(), 255);
+  const Vec2 emitted{200, 300}, moved{600, 300};
+  for (PositionType t : {PositionType::Free, PositionType::Grouped}) {
+    SCOPED_TRACE(engine::positionTypeName(t));
+    ParticleSystem* ps = emitter({{"startSize", real(80)}});
+    ps->setTexture(white);
+    ps->setPositionType(t);
+    ps->setStartColor({1, 0, 0, 1});
+    ps->setEndColor({1, 0, 0, 1});
+    ps->setPosition(emitted);
+    steps(6);
+    ps->stopSystem();
+    ps->setPosition(moved);
+    engine::Frame frame;
+    frame.resize(192, 256);
+    engine::Renderer r;
+    r.renderScene(scene_, frame, {768, 1024});
+    Vec2 lit = t == PositionType::Free ? emitted : moved;
+    Vec2 dark = t == PositionType::Free ? moved : emitted;
+    EXPECT_EQ(pixel(frame, lit), engine::Color4B(255, 0, 0, 255));
+    EXPECT_EQ(pixel(frame, dark), engine::Color4B(0, 0, 0, 255));
+    // The quad is the particle's size (80 units = 20 pixels) around its centre.
+    EXPECT_EQ(pixel(frame, lit + Vec2{36, 0}), engine::Color4B(255, 0, 0, 255));
+    EXPECT_EQ(pixel(frame, lit + Vec2{44, 0}), engine::Color4B(0, 0, 0, 255));
+    ps->removeFromParent();
+  }
+
+  // Without a picture, a soft dot: bright in the middle, fading to nothing at its rim.
+  ParticleSystem* ps = emitter({{"startSize", real(80)}});
+  ps->setPosition(emitted);
+  steps(6);
+  engine::Frame frame;
+  frame.resize(192, 256);
+  engine::Renderer r;
+  r.renderScene(scene_, frame, {768, 1024});
+  EXPECT_GT(pixel(frame, emitted).r, 200);
+  EXPECT_LT(pixel(frame, emitted + Vec2{36, 0}).r, 40);
 }
 
 }  // namespace
