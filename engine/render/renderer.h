@@ -1,6 +1,7 @@
 #pragma once
 /// The CPU renderer: draws node trees into premultiplied RGBA8 frames.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -9,6 +10,9 @@ namespace engine {
 
 class Node;
 class Texture;
+namespace raster {
+struct Scratch;
+}
 
 enum class BlendFactor { Zero, One, SrcAlpha, OneMinusSrcAlpha, DstAlpha, OneMinusDstAlpha };
 
@@ -19,7 +23,9 @@ struct BlendFunc {
   constexpr bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
   /// Normal drawing of premultiplied pictures.
   static constexpr BlendFunc normal() { return {BlendFactor::One, BlendFactor::OneMinusSrcAlpha}; }
-  static constexpr BlendFunc alpha() { return {BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha}; }
+  static constexpr BlendFunc alpha() {
+    return {BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha};
+  }
   static constexpr BlendFunc additive() { return {BlendFactor::SrcAlpha, BlendFactor::One}; }
   /// Cuts the source's alpha out of the destination.
   static constexpr BlendFunc eraser() { return {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha}; }
@@ -36,13 +42,20 @@ struct Frame {
   }
   void clear(uint8_t r = 0, uint8_t g = 0, uint8_t b = 0, uint8_t a = 0);
   uint8_t* at(int x, int y) { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
-  const uint8_t* at(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
+  const uint8_t* at(int x, int y) const {
+    return &pixels[(static_cast<size_t>(y) * width + x) * 4];
+  }
 };
 
 /// Draws into a frame. World (design) coordinates have y up; `view` maps them to the
 /// frame's pixels (y down).
 class Renderer {
  public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
   /// Draws a whole scene into the frame with the exact-fit mapping of `designSize`.
   void renderScene(Node* root, Frame& frame, Size designSize);
   /// Starts drawing into `target` with a world-to-pixel mapping.
@@ -64,13 +77,28 @@ class Renderer {
   const Affine& view() const { return view_; }
   Frame* target() const { return target_; }
 
+  /// The world-to-pixel mapping that stretches `designSize` over a frame (exact fit, y up).
+  static Affine exactFitView(Size designSize, int frameWidth, int frameHeight);
+
  private:
-  Frame* target_ = nullptr;
-  Affine view_;
   struct Clip {
     int x0, y0, x1, y1;
   };
+  Clip currentClip() const;
+  Clip clipFor(Size size, const Affine& world) const;
+  struct DrawItem {
+    float globalZ;
+    Node* node;
+    Affine world;
+    Clip clip;
+  };
+  void collect(Node* node, const Affine& parentWorld, float globalZ, const Clip& clip,
+               std::vector<DrawItem>& out);
+
+  Frame* target_ = nullptr;
+  Affine view_;
   std::vector<Clip> clips_;
+  std::unique_ptr<raster::Scratch> scratch_;
 };
 
 }  // namespace engine

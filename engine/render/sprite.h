@@ -2,6 +2,7 @@
 /// Sprites: nodes that show a picture or part of one.
 #include <string>
 
+#include "engine/core/layer.h"
 #include "engine/core/node.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
@@ -38,7 +39,9 @@ class Sprite : public Node {
   BlendFunc getBlendFunc() const { return blend_; }
 
   void draw(Renderer& r, const Affine& world) override;
+  /// `pic="FILE"` for dumps.
   std::string describe() const override;
+  std::string pictureName() const override { return file_; }
 
  protected:
   RefPtr<Texture> texture_;
@@ -48,14 +51,15 @@ class Sprite : public Node {
   BlendFunc blend_ = BlendFunc::normal();
 };
 
-/// A layer filled with one colour.
-class ColorLayer : public Node {
+/// A layer filled with one colour (its alpha is the layer's opacity); window-sized by default.
+class ColorLayer : public Layer {
  public:
   static RefPtr<ColorLayer> create(Color4B color);
   static RefPtr<ColorLayer> create(Color4B color, float width, float height);
   const char* kind() const override { return "Layer"; }
   void draw(Renderer& r, const Affine& world) override;
   void setBlendFunc(BlendFunc b) { blend_ = b; }
+  BlendFunc getBlendFunc() const { return blend_; }
 
  private:
   BlendFunc blend_ = BlendFunc::normal();

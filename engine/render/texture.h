@@ -29,18 +29,43 @@ class Texture : public Ref {
   int getHeight() const { return height_; }
   /// Premultiplied RGBA8, row-major from the top row.
   const uint8_t* data() const { return pixels_.data(); }
-  uint8_t* mutableData() { return pixels_.data(); }
-  std::vector<uint8_t>& pixels() { return pixels_; }
+  /// Bytes held (width x height x 4 for a usable picture).
+  std::size_t byteSize() const { return pixels_.size(); }
+  /// Writable pixels; asking for them marks the picture as changed.
+  uint8_t* mutableData() {
+    analysed_ = false;
+    return pixels_.data();
+  }
+  std::vector<uint8_t>& pixels() {
+    analysed_ = false;
+    return pixels_;
+  }
+  /// Marks the picture as changed (for writers that kept a pointer from mutableData()).
+  void contentChanged() { analysed_ = false; }
   /// The file name it was loaded from ("" for made ones).
   const std::string& getName() const { return name_; }
   void setName(const std::string& n) { name_ = n; }
   bool isPlaceholder() const { return placeholder_; }
 
+  /// Columns [x0, x1) of a row that hold any pixel other than (0, 0, 0, 0) (x0 == x1: none).
+  struct RowSpan {
+    int x0 = 0, x1 = 0;
+  };
+  /// Per-row visible spans, worked out when first asked after a change.
+  const std::vector<RowSpan>& rowSpans() const;
+  /// True when every pixel has alpha 255.
+  bool isOpaque() const;
+
  private:
+  void analyse() const;
+
   int width_ = 0, height_ = 0;
   std::vector<uint8_t> pixels_;
   std::string name_;
   bool placeholder_ = false;
+  mutable bool analysed_ = false;
+  mutable bool opaque_ = false;
+  mutable std::vector<RowSpan> spans_;
 };
 
 /// Loads pictures by bare name through the search folders, once per name.

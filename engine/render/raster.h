@@ -1,0 +1,66 @@
+#pragma once
+/// The renderer's pixel kernels (internal to engine/render): spans, sampling and blending
+/// on premultiplied RGBA8.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+
+namespace engine::raster {
+
+/// A pixel rectangle [x0, x1) x [y0, y1), rows from the top.
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x0 >= x1 || y0 >= y1; }
+  PixelRect intersect(const PixelRect& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+  }
+};
+
+/// The pixels whose centres lie in an axis-aligned box of pixel space.
+PixelRect pixelsOfBox(float minX, float minY, float maxX, float maxY);
+
+/// Per-channel factors applied to premultiplied source pixels (65536 = unchanged).
+struct Modulate {
+  uint32_t r = 65536, g = 65536, b = 65536, a = 65536;
+  bool identity = true;
+  /// From a straight tint colour and an opacity (tint.a).
+  static Modulate fromTint(Color4B tint);
+};
+
+enum class BlendOp { Over, Add, Erase, Generic };
+
+/// A blend function resolved for premultiplied sources.
+struct Blend {
+  BlendOp op = BlendOp::Over;
+  BlendFactor src = BlendFactor::One, dst = BlendFactor::OneMinusSrcAlpha;
+};
+
+/// Picks the operation for a blend function. The sources are premultiplied, so a source
+/// factor of source-alpha is already in the colour and counts as one (the result is what
+/// the function means for straight colours, without darkening edges twice).
+Blend resolveBlend(BlendFunc f);
+
+/// Scratch buffers kept between draws.
+struct Scratch {
+  std::vector<uint32_t> row;
+  std::vector<int32_t> i0, i1;
+  std::vector<uint8_t> f;
+};
+
+/// Draws the texture rectangle `texRect` (texel units, rows from the top) mapped into pixel
+/// space by `texToPixel`, with bilinear sampling clamped at the picture's edges.
+void drawTexturedQuad(Frame& frame, PixelRect clip, const Texture& tex, const Rect& texRect,
+                      const Affine& texToPixel, const Modulate& mod, const Blend& blend,
+                      Scratch& scratch);
+
+/// Fills the rectangle [0, w] x [0, h] mapped by `localToPixel` with a premultiplied colour.
+void fillQuad(Frame& frame, PixelRect clip, float w, float h, const Affine& localToPixel,
+              uint32_t premultiplied, const Blend& blend);
+
+/// Blends n source pixels (premultiplied, modulated by `mod`) onto a destination row.
+void blendRow(uint8_t* dst, const uint32_t* src, int n, const Modulate& mod, const Blend& blend);
+
+}  // namespace engine::raster

@@ -1,0 +1,146 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/node.h"
+#include "engine/render/raster.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+void Frame::clear(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  const uint8_t px[4] = {r, g, b, a};
+  if (r == g && g == b && b == a) {
+    std::memset(pixels.data(), r, pixels.size());
+    return;
+  }
+  for (std::size_t i = 0; i + 4 <= pixels.size(); i += 4) std::memcpy(&pixels[i], px, 4);
+}
+
+Renderer::Renderer() : scratch_(std::make_unique<raster::Scratch>()) {}
+Renderer::~Renderer() = default;
+
+Affine Renderer::exactFitView(Size design, int w, int h) {
+  float sx = design.width > 0 ? w / design.width : 1.0f;
+  float sy = design.height > 0 ? h / design.height : 1.0f;
+  return {sx, 0, 0, -sy, 0, static_cast<float>(h)};
+}
+
+void Renderer::renderScene(Node* root, Frame& frame, Size designSize) {
+  frame.clear(0, 0, 0, 255);
+  begin(&frame, exactFitView(designSize, frame.width, frame.height));
+  if (root) renderSubtree(root, Affine::identity());
+  end();
+}
+
+void Renderer::begin(Frame* target, const Affine& view) {
+  target_ = target;
+  view_ = view;
+  clips_.clear();
+}
+
+void Renderer::end() {
+  target_ = nullptr;
+  clips_.clear();
+}
+
+Renderer::Clip Renderer::currentClip() const {
+  Clip c{0, 0, target_ ? target_->width : 0, target_ ? target_->height : 0};
+  if (!clips_.empty()) {
+    const Clip& t = clips_.back();
+    c = {std::max(c.x0, t.x0), std::max(c.y0, t.y0), std::min(c.x1, t.x1), std::min(c.y1, t.y1)};
+  }
+  return c;
+}
+
+Renderer::Clip Renderer::clipFor(Size size, const Affine& world) const {
+  // A turned clip keeps to the pixel box of the turned rectangle (exact for quarter turns).
+  Rect box = (view_ * world).applyRect({0, 0, size.width, size.height});
+  raster::PixelRect px = raster::pixelsOfBox(box.minX(), box.minY(), box.maxX(), box.maxY());
+  Clip outer = currentClip();
+  return {std::max(outer.x0, px.x0), std::max(outer.y0, px.y0), std::min(outer.x1, px.x1),
+          std::min(outer.y1, px.y1)};
+}
+
+void Renderer::pushClip(Size size, const Affine& world) { clips_.push_back(clipFor(size, world)); }
+
+void Renderer::popClip() {
+  if (!clips_.empty()) clips_.pop_back();
+}
+
+void Renderer::collect(Node* node, const Affine& parentWorld, float globalZ, const Clip& clip,
+                       std::vector<DrawItem>& out) {
+  if (!node->isVisible()) return;
+  float mine = node->getGlobalZOrder() != 0 ? node->getGlobalZOrder() : globalZ;
+  Affine world = parentWorld * node->getNodeToParentTransform();
+  Clip inner = clip;
+  if (node->clipsChildren()) {
+    clips_.push_back(clip);
+    inner = clipFor(node->getContentSize(), world);
+    clips_.pop_back();
+  }
+  const auto& kids = node->getChildren();
+  std::size_t i = 0;
+  for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i)
+    collect(kids[i].get(), world, mine, inner, out);
+  out.push_back({mine, node, world, inner});
+  for (; i < kids.size(); ++i) collect(kids[i].get(), world, mine, inner, out);
+}
+
+void Renderer::renderSubtree(Node* node, const Affine& parentWorld) {
+  if (!node || !target_) return;
+  std::vector<DrawItem> items;
+  collect(node, parentWorld, node->getGlobalZOrder(), currentClip(), items);
+  std::stable_sort(items.begin(), items.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return a.globalZ < b.globalZ; });
+  // Keep everything alive while drawing, whatever a draw call does to the tree.
+  std::vector<RefPtr<Node>> hold(items.size());
+  for (std::size_t k = 0; k < items.size(); ++k) hold[k] = items[k].node;
+  std::size_t depth = clips_.size();
+  for (auto& it : items) {
+    if (it.clip.x0 >= it.clip.x1 || it.clip.y0 >= it.clip.y1) continue;
+    clips_.push_back(it.clip);
+    it.node->draw(*this, it.world);
+    clips_.resize(depth);
+  }
+}
+
+void Renderer::drawTexture(const Texture& tex, const Rect& texRect, Size size, const Affine& world,
+                           Color4B tint, BlendFunc blend, bool flipX, bool flipY) {
+  if (!target_ || size.width <= 0 || size.height <= 0) return;
+  if (texRect.size.width <= 0 || texRect.size.height <= 0) return;
+  if (tex.getWidth() <= 0 || tex.getHeight() <= 0) return;
+  if (tex.byteSize() != static_cast<std::size_t>(tex.getWidth()) * tex.getHeight() * 4) return;
+  if (tint.a == 0) {
+    raster::Blend b = raster::resolveBlend(blend);
+    if (b.op != raster::BlendOp::Generic) return;
+  }
+  // Texel space (rows from the top) to the quad's own space (y up), then to pixels.
+  float kx = size.width / texRect.size.width, ky = size.height / texRect.size.height;
+  Affine local;
+  local.a = flipX ? -kx : kx;
+  local.tx = flipX ? size.width + texRect.minX() * kx : -texRect.minX() * kx;
+  local.d = flipY ? ky : -ky;
+  local.ty = flipY ? -texRect.minY() * ky : size.height + texRect.minY() * ky;
+  Affine m = view_ * world * local;
+  Clip c = currentClip();
+  raster::drawTexturedQuad(*target_, {c.x0, c.y0, c.x1, c.y1}, tex, texRect, m,
+                           raster::Modulate::fromTint(tint), raster::resolveBlend(blend),
+                           *scratch_);
+}
+
+void Renderer::fillQuad(Size size, const Affine& world, Color4B color, BlendFunc blend) {
+  if (!target_) return;
+  uint32_t a = color.a;
+  auto pm = [&](uint32_t c) {
+    uint32_t x = c * a + 128;
+    return (x + (x >> 8)) >> 8;
+  };
+  uint32_t px = pm(color.r) | (pm(color.g) << 8) | (pm(color.b) << 16) | (a << 24);
+  Clip c = currentClip();
+  raster::fillQuad(*target_, {c.x0, c.y0, c.x1, c.y1}, size.width, size.height, view_ * world, px,
+                   raster::resolveBlend(blend));
+}
+
+}  // namespace engine

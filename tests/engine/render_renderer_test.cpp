@@ -1,0 +1,356 @@
+// Pixel tests of the CPU renderer on tiny pictures.
+#include <gtest/gtest.h>
+
+#include "engine/core/game_loop.h"
+#include "engine/core/layer.h"
+#include "engine/core/random.h"
+#include "engine/render/sprite.h"
+#include "render_test_util.h"
+
+using namespace engine;
+using namespace rendertest;
+
+namespace {
+
+class RendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameLoop::get().reset();
+    engine::random().seed(1);
+  }
+  void TearDown() override { GameLoop::get().reset(); }
+};
+
+// A sprite of a picture with its bottom-left corner at (x, y) in its parent.
+RefPtr<Sprite> placed(Texture* t, float x, float y) {
+  auto s = Sprite::createWithTexture(t);
+  s->setAnchorPoint({0, 0});
+  s->setPosition(x, y);
+  return s;
+}
+
+struct BlendCase {
+  const char* name;
+  BlendFunc blend;
+  Px src, dst, want;
+};
+
+TEST_F(RendererTest, BlendFunctionsOnPremultipliedPixels) {
+  const BlendCase cases[] = {
+      // out = S + D (1 - Sa)
+      {"normal", BlendFunc::normal(), {100, 50, 0, 128}, {0, 0, 200, 255}, {100, 50, 100, 255}},
+      // The picture is premultiplied already, so the source alpha is not applied twice.
+      {"alpha", BlendFunc::alpha(), {100, 50, 0, 128}, {0, 0, 200, 255}, {100, 50, 100, 255}},
+      {"normal onto clear",
+       BlendFunc::normal(),
+       {100, 50, 0, 128},
+       {0, 0, 0, 0},
+       {100, 50, 0, 128}},
+      // out = S + D, saturating
+      {"additive",
+       BlendFunc::additive(),
+       {100, 50, 80, 128},
+       {200, 0, 200, 255},
+       {255, 50, 255, 255}},
+      // out = D (1 - Sa) on every channel
+      {"eraser", BlendFunc::eraser(), {100, 50, 0, 128}, {0, 100, 200, 255}, {0, 50, 100, 127}},
+      {"eraser opaque", BlendFunc::eraser(), {9, 9, 9, 255}, {0, 100, 200, 255}, {0, 0, 0, 0}},
+      {"eraser transparent",
+       BlendFunc::eraser(),
+       {0, 0, 0, 0},
+       {0, 100, 200, 255},
+       {0, 100, 200, 255}},
+      {"replace",
+       {BlendFactor::One, BlendFactor::Zero},
+       {10, 20, 30, 40},
+       {0, 100, 200, 255},
+       {10, 20, 30, 40}},
+      {"keep",
+       {BlendFactor::Zero, BlendFactor::One},
+       {10, 20, 30, 40},
+       {0, 100, 200, 255},
+       {0, 100, 200, 255}},
+      // S Da + D (1 - Sa) with Da = 51 (0.2)
+      {"dst alpha",
+       {BlendFactor::DstAlpha, BlendFactor::OneMinusSrcAlpha},
+       {200, 100, 0, 200},
+       {0, 0, 51, 51},
+       {40, 20, 11, 51}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto tex = picture(1, 1, {c.src});
+    auto s = placed(tex, 0, 0);
+    s->setBlendFunc(c.blend);
+    Frame f = draw(s, 1, 1, c.dst);
+    EXPECT_TRUE(near(pixel(f, 0, 0), c.want));
+  }
+}
+
+TEST_F(RendererTest, RepeatedEraserStampsMultiplyAlpha) {
+  // A brush of alpha 64 leaves 191/255 of the alpha each time.
+  auto brush = picture(1, 1, {{0, 0, 0, 64}});
+  auto s = placed(brush, 0, 0);
+  s->setBlendFunc(BlendFunc::eraser());
+  Frame f;
+  f.resize(1, 1);
+  f.clear(255, 255, 255, 255);
+  Renderer r;
+  r.begin(&f, Renderer::exactFitView({1, 1}, 1, 1));
+  int want = 255;
+  for (int i = 0; i < 3; ++i) {
+    r.renderSubtree(s, Affine::identity());
+    want = (want * 191 + 127) / 255;
+    EXPECT_TRUE(near(pixel(f, 0, 0), {want, want, want, want})) << "stamp " << i;
+  }
+  r.end();
+}
+
+TEST_F(RendererTest, ColourAndOpacityModulate) {
+  struct Case {
+    Color3B color;
+    uint8_t opacity;
+    Px want;  // over opaque black
+  } cases[] = {
+      {{255, 255, 255}, 255, {200, 100, 50, 255}}, {{255, 128, 0}, 255, {200, 50, 0, 255}},
+      {{255, 255, 255}, 128, {100, 50, 25, 255}},  {{0, 255, 255}, 51, {0, 20, 10, 255}},
+      {{255, 255, 255}, 0, {0, 0, 0, 255}},
+  };
+  auto tex = picture(1, 1, {{200, 100, 50, 255}});
+  for (const auto& c : cases) {
+    auto s = placed(tex, 0, 0);
+    s->setColor(c.color);
+    s->setOpacity(c.opacity);
+    Frame f = draw(s, 1, 1);
+    EXPECT_TRUE(near(pixel(f, 0, 0), c.want)) << int(c.opacity);
+  }
+  // Over transparent pixels the opacity scales every premultiplied channel.
+  auto s = placed(tex, 0, 0);
+  s->setOpacity(128);
+  Frame f = draw(s, 1, 1, {0, 0, 0, 0});
+  EXPECT_TRUE(near(pixel(f, 0, 0), {100, 50, 25, 128}));
+}
+
+TEST_F(RendererTest, TextureRectanglesClampAtThePictureEdges) {
+  const Px red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+  auto tex = picture(2, 1, {red, blue});
+  struct Case {
+    Rect rect;
+    std::vector<Px> want;  // left to right, one row
+  } cases[] = {
+      {{0, 0, 2, 1}, {red, blue}},        {{-1, 0, 4, 1}, {red, red, blue, blue}},
+      {{1, 0, 3, 1}, {blue, blue, blue}}, {{-2, 0, 2, 1}, {red, red}},
+      {{0, -3, 2, 5}, {red, blue}},  // rows above and below repeat the only row
+  };
+  for (const auto& c : cases) {
+    auto s = Sprite::createWithTexture(tex, c.rect);
+    s->setAnchorPoint({0, 0});
+    int w = static_cast<int>(c.rect.size.width), h = static_cast<int>(c.rect.size.height);
+    EXPECT_EQ(s->getContentSize(), Size(c.rect.size.width, c.rect.size.height));
+    Frame f = draw(s, w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        EXPECT_TRUE(near(pixel(f, x, y), c.want[x], 0))
+            << "rect x " << c.rect.minX() << " px " << x;
+  }
+}
+
+TEST_F(RendererTest, BilinearSamplingWhenStretched) {
+  // Two texels stretched over four pixels: sample points at -0.25, 0.25, 0.75, 1.25 texels.
+  auto tex = picture(2, 1, {{0, 0, 0, 255}, {255, 255, 255, 255}});
+  auto s = placed(tex, 0, 0);
+  s->setScaleX(2);
+  Frame f = draw(s, 4, 1);
+  const int want[] = {0, 64, 191, 255};
+  for (int x = 0; x < 4; ++x) EXPECT_TRUE(near(pixel(f, x, 0), {want[x], want[x], want[x], 255}));
+}
+
+// Four distinct texels: top row a b, bottom row c d.
+const Px A{255, 0, 0, 255}, B{0, 255, 0, 255}, C{0, 0, 255, 255}, D{255, 255, 255, 255};
+
+struct QuadCase {
+  const char* name;
+  bool flipX, flipY;
+  float rotation;
+  Px want[4];  // top-left, top-right, bottom-left, bottom-right of the frame
+};
+
+TEST_F(RendererTest, FlipsAndQuarterTurnsMirrorThePictureInPlace) {
+  const QuadCase cases[] = {
+      {"plain", false, false, 0, {A, B, C, D}},
+      {"flip x", true, false, 0, {B, A, D, C}},
+      {"flip y", false, true, 0, {C, D, A, B}},
+      {"flip both", true, true, 0, {D, C, B, A}},
+      {"half turn", false, false, 180, {D, C, B, A}},
+      {"quarter turn clockwise", false, false, 90, {C, A, D, B}},
+      {"quarter turn back", false, false, -90, {B, D, A, C}},
+  };
+  auto tex = picture(2, 2, {A, B, C, D});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto s = Sprite::createWithTexture(tex);
+    s->setPosition(1, 1);
+    s->setFlippedX(c.flipX);
+    s->setFlippedY(c.flipY);
+    s->setRotation(c.rotation);
+    Rect box = s->getBoundingBox();
+    EXPECT_NEAR(box.minX(), 0, 1e-4);
+    EXPECT_NEAR(box.maxY(), 2, 1e-4);
+    Frame f = draw(s, 2, 2);
+    EXPECT_TRUE(near(pixel(f, 0, 0), c.want[0]));
+    EXPECT_TRUE(near(pixel(f, 1, 0), c.want[1]));
+    EXPECT_TRUE(near(pixel(f, 0, 1), c.want[2]));
+    EXPECT_TRUE(near(pixel(f, 1, 1), c.want[3]));
+  }
+}
+
+TEST_F(RendererTest, RotatedSpriteCoversItsTurnedQuadOnly) {
+  // A 4x4 opaque square turned by 45 degrees about the centre of an 8x8 frame covers a
+  // diamond of area 16 reaching 2.83 pixels from the centre; the corners stay empty.
+  auto tex = Texture::create(4, 4);
+  std::fill(tex->pixels().begin(), tex->pixels().end(), 255);
+  auto s = Sprite::createWithTexture(tex);
+  s->setPosition(4, 4);
+  s->setRotation(45);
+  Frame f = draw(s, 8, 8);
+  int lit = 0;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      lit += pixel(f, x, y).r > 0;
+      float dx = std::abs(x + 0.5f - 4), dy = std::abs(y + 0.5f - 4);
+      if (dx + dy < 2.3f) {
+        EXPECT_EQ(pixel(f, x, y).r, 255) << x << "," << y;
+      }
+      if (dx + dy > 3.3f) {
+        EXPECT_EQ(pixel(f, x, y).r, 0) << x << "," << y;
+      }
+    }
+  EXPECT_NEAR(lit, 16, 4);
+  EXPECT_EQ(pixel(f, 0, 0).r, 0);
+  EXPECT_EQ(pixel(f, 7, 7).r, 0);
+  EXPECT_EQ(pixel(f, 4, 4).r, 255);
+}
+
+class ClipNode : public Node {
+ public:
+  bool clipsChildren() const override { return true; }
+};
+
+TEST_F(RendererTest, ClipsUnderAQuarterTurnedParent) {
+  // A 6x2 clipping node turned by 90 degrees about its centre (5, 5) clips to a 2x6 box.
+  auto clip = RefPtr<Node>(new ClipNode());
+  clip->setContentSize({6, 2});
+  clip->setAnchorPoint({0.5f, 0.5f});
+  clip->setPosition(5, 5);
+  clip->setRotation(90);
+  auto fill = ColorLayer::create({255, 0, 0, 255}, 10, 10);
+  fill->setPosition(-2, -4);  // far larger than the clip in every direction
+  clip->addChild(fill);
+  auto root = Node::create();
+  root->addChild(clip);
+  Frame f = draw(root, 10, 10);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) {
+      // Design box x in [4, 6], y in [2, 8]; frame rows count from the top.
+      bool inside = x >= 4 && x < 6 && y >= 2 && y < 8;
+      EXPECT_EQ(pixel(f, x, y).r, inside ? 255 : 0) << x << "," << y;
+    }
+}
+
+TEST_F(RendererTest, ClipsNestAndStopAtTheClippingSubtree) {
+  auto outer = RefPtr<Node>(new ClipNode());
+  outer->setContentSize({6, 1});
+  auto inner = RefPtr<Node>(new ClipNode());
+  inner->setContentSize({10, 1});
+  inner->setPosition(3, 0);
+  inner->addChild(ColorLayer::create({255, 0, 0, 255}, 10, 1));
+  outer->addChild(inner);
+  auto root = Node::create();
+  root->addChild(outer);
+  auto after = ColorLayer::create({0, 0, 255, 255}, 2, 1);
+  after->setPosition(8, 0);
+  root->addChild(after);  // outside every clip
+  Frame f = draw(root, 10, 1);
+  const int red[] = {0, 0, 0, 255, 255, 255, 0, 0, 0, 0};
+  for (int x = 0; x < 10; ++x) EXPECT_EQ(pixel(f, x, 0).r, red[x]) << x;
+  EXPECT_EQ(pixel(f, 9, 0).b, 255);
+}
+
+TEST_F(RendererTest, DrawOrderFollowsZAndGlobalZ) {
+  const Px red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+  auto r = picture(1, 1, {red}), g = picture(1, 1, {green}), b = picture(1, 1, {blue});
+  struct Case {
+    const char* name;
+    int childZ;
+    float childGlobalZ;
+    bool childVisible;
+    Px want;
+  } cases[] = {
+      {"child above", 0, 0, true, green},
+      {"child below", -1, 0, true, red},
+      {"hidden child", 0, 0, false, red},
+      // The later sibling (blue) covers the parent's subtree unless the child has a global z.
+      {"child global z", -1, 1, true, green},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto root = Node::create();
+    auto parent = placed(r, 0, 0);
+    auto child = placed(g, 0, 0);
+    child->setVisible(c.childVisible);
+    child->setGlobalZOrder(c.childGlobalZ);
+    parent->addChild(child, c.childZ);
+    root->addChild(parent);
+    Frame f = draw(root, 1, 1);
+    EXPECT_TRUE(near(pixel(f, 0, 0), c.want, 0));
+    if (c.childGlobalZ == 0) {
+      root->addChild(placed(b, 0, 0));
+      Frame f2 = draw(root, 1, 1);
+      EXPECT_TRUE(near(pixel(f2, 0, 0), blue, 0));
+    }
+  }
+}
+
+TEST_F(RendererTest, OpacityAndColourDoNotPassToChildren) {
+  auto white = picture(1, 1, {{255, 255, 255, 255}});
+  auto parent = placed(white, 0, 0);
+  parent->setOpacity(0);
+  parent->setColor({255, 0, 0});
+  auto child = placed(white, 1, 0);
+  parent->addChild(child);
+  Frame f = draw(parent, 3, 1);
+  EXPECT_TRUE(near(pixel(f, 0, 0), {0, 0, 0, 255}, 0));
+  EXPECT_TRUE(near(pixel(f, 1, 0), {255, 255, 255, 255}, 0));
+}
+
+TEST_F(RendererTest, SceneStretchesTheDesignAreaOverAnyFrame) {
+  // The bottom-left quarter of the design area lands in the bottom-left quarter of each frame.
+  GameLoop::get().setDesignResolutionSize(768, 1024);
+  auto scene = Scene::create();
+  scene->addChild(ColorLayer::create({255, 0, 0, 255}, 384, 512));
+  Renderer r;
+  for (auto [w, h] : {std::pair{4, 4}, std::pair{6, 2}, std::pair{2, 8}}) {
+    Frame f;
+    f.resize(w, h);
+    r.renderScene(scene, f, {768, 1024});
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        EXPECT_EQ(pixel(f, x, y).r, (x < w / 2 && y >= h / 2) ? 255 : 0) << w << "x" << h;
+    EXPECT_EQ(pixel(f, w - 1, 0).a, 255);  // the frame starts opaque black
+  }
+}
+
+TEST_F(RendererTest, ColorLayerDefaultsToTheWindow) {
+  GameLoop::get().setDesignResolutionSize(768, 1024);
+  auto layer = ColorLayer::create({10, 20, 30, 255});
+  EXPECT_EQ(layer->getContentSize(), Size(768, 1024));
+  EXPECT_EQ(layer->getOpacity(), 255);
+  Frame f;
+  f.resize(3, 4);
+  Renderer r;
+  r.renderScene(layer, f, {768, 1024});
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_TRUE(near(pixel(f, x, y), {10, 20, 30, 255}, 0));
+}
+
+}  // namespace
