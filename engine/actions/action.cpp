@@ -12,10 +12,15 @@ void IntervalAction::startWithTarget(Node* target) {
   Action::startWithTarget(target);
   elapsed_ = 0;
   done_ = false;
+  begun_ = false;
 }
 
 float IntervalAction::advance(float dt) {
   if (done_) return dt;
+  if (!begun_) {
+    begun_ = true;
+    begin();
+  }
   elapsed_ += dt;
   if (duration_ <= 0 || elapsed_ + kTimeEpsilon >= duration_) {
     done_ = true;

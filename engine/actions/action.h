@@ -41,6 +41,9 @@ class IntervalAction : public Action {
   float advance(float dt) override;
   bool isDone() const override { return done_; }
   float getDuration() const override { return duration_; }
+  /// Reads the target's start values. Called once per run, at the first advance (the first
+  /// frame the action runs), so changes made to the target after runAction() count.
+  virtual void begin() {}
   /// Sets the look at progress t (0 = start, 1 = end).
   virtual void update(float /*t*/) {}
   double getElapsed() const { return elapsed_; }
@@ -49,6 +52,7 @@ class IntervalAction : public Action {
   float duration_;
   double elapsed_ = 0;
   bool done_ = false;
+  bool begun_ = false;
 };
 
 /// An action that does its whole work at once.
