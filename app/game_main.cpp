@@ -119,7 +119,7 @@ int runHeadless(const Options& o, std::optional<std::vector<ScriptCommand>> scri
   Trace::get().setOutput(&std::cout);
   hookTrace();
   installHeadlessServices();
-  random().seed(o.seed.value_or(1));
+  engine::random().seed(o.seed.value_or(1));
 
   AppDelegate app;
   app.applicationDidFinishLaunching();
@@ -141,7 +141,7 @@ int runWindow(const Options& o, std::optional<std::vector<ScriptCommand>> script
   so.height = o.height;
   std::unique_ptr<DesktopShell> shell = DesktopShell::open(so);
   if (!shell) return 1;
-  if (o.seed) random().seed(*o.seed);
+  if (o.seed) engine::random().seed(*o.seed);
 
   auto hostPtr = std::make_unique<DesktopHost>(o.noAds);
   DesktopHost* host = hostPtr.get();

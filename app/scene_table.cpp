@@ -1,0 +1,12 @@
+#include "app/scene_table.h"
+
+#include "menus/LevelScreen.h"
+
+// Codes of screens that are not part of the game yet return nothing, so the loading screen
+// stays where it is, as for any unknown code.
+SceneFactory sceneForCode(int code) {
+  switch (code) {
+    case 0: return &LevelScreen::createScene;
+    default: return {};
+  }
+}
