@@ -196,6 +196,26 @@ TEST(ParticleDefinition, ReadsEveryKey) {
   }
 }
 
+TEST(ParticleDefinition, TheDocumentedExampleUsesEveryKey) {
+  std::ifstream in(std::string(SALON_SOURCE_DIR) + "/engine/particles/FORMAT.md");
+  std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto begin = doc.find("```xml\n");
+  ASSERT_NE(begin, std::string::npos);
+  begin += 7;
+  std::string xml = doc.substr(begin, doc.find("```", begin) - begin);
+  auto r = engine::parseParticleDefinition(xml);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(r.badKeys.empty());
+  EXPECT_TRUE(r.unknownKeys.empty());
+  for (auto& k : kNumberKeys)
+    EXPECT_NE(xml.find(std::string("<key>") + k.key + "</key>"), std::string::npos) << k.key;
+  for (const char* k : {"texture", "blendSource", "blendDestination", "positionType"})
+    EXPECT_NE(xml.find(std::string("<key>") + k + "</key>"), std::string::npos) << k;
+  EXPECT_FLOAT_EQ(r.definition.endSpin, 360);
+  EXPECT_EQ(r.definition.blend,
+            (engine::BlendFunc{engine::BlendFactor::One, engine::BlendFactor::One}));
+}
+
 TEST(ParticleDefinition, AbsentKeysKeepTheirDefaults) {
   auto r = engine::parseParticleDefinition(plist({}));
   ASSERT_TRUE(r.ok);
