@@ -1,0 +1,193 @@
+// Render textures: drawing passes, erasing, clearing, showing and saving as PNG.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/game_loop.h"
+#include "engine/core/layer.h"
+#include "engine/core/random.h"
+#include "engine/platform/files.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/sprite.h"
+#include "render_test_util.h"
+
+using namespace engine;
+using namespace rendertest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RenderTextureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameLoop::get().reset();
+    engine::random().seed(1);
+  }
+  void TearDown() override { GameLoop::get().reset(); }
+};
+
+RefPtr<Sprite> square(int side, Px colour, float x, float y) {
+  auto t = Texture::create(side, side);
+  uint8_t* d = t->mutableData();
+  for (int i = 0; i < side * side; ++i) {
+    d[i * 4 + 0] = uint8_t(colour.r);
+    d[i * 4 + 1] = uint8_t(colour.g);
+    d[i * 4 + 2] = uint8_t(colour.b);
+    d[i * 4 + 3] = uint8_t(colour.a);
+  }
+  auto s = Sprite::createWithTexture(t);
+  s->setPosition(x, y);
+  return s;
+}
+
+TEST_F(RenderTextureTest, SnapshotThenEraseThenClear) {
+  auto rt = RenderTexture::create(4, 4);
+  EXPECT_STREQ(rt->kind(), "RenderTexture");
+  EXPECT_EQ(rt->getContentSize(), Size(4, 4));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(rt->alphaAt(x, y), 0);
+
+  // A picture of the whole scene.
+  auto scene = Node::create();
+  scene->addChild(ColorLayer::create({255, 0, 0, 255}, 4, 4));
+  rt->beginWithClear(0, 0, 0, 0);
+  rt->visit(scene);
+  rt->end();
+  EXPECT_EQ(rt->pixelAt(3, 3), Color4B(255, 0, 0, 255));
+
+  // An opaque 2x2 brush at (1, 1) cuts out the bottom-left quarter; a half-transparent one
+  // at (3, 3) halves the alpha of the pixels it covers.
+  auto hard = square(2, {0, 0, 0, 255}, 1, 1);
+  auto soft = square(2, {0, 0, 0, 128}, 3, 3);
+  hard->setBlendFunc(BlendFunc::eraser());
+  soft->setBlendFunc(BlendFunc::eraser());
+  rt->begin();
+  rt->visit(hard);
+  rt->visit(soft);
+  rt->end();
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      int want = 255;
+      if (x < 2 && y < 2) want = 0;
+      if (x >= 2 && y >= 2) want = 127;
+      EXPECT_NEAR(rt->alphaAt(x, y), want, 1) << x << "," << y;
+    }
+  EXPECT_TRUE(near({rt->pixelAt(3, 3).r, 0, 0, rt->pixelAt(3, 3).a}, {127, 0, 0, 127}));
+
+  rt->clear(0, 0, 0, 0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(rt->pixelAt(x, y), Color4B(0, 0, 0, 0));
+  rt->beginWithClear(0, 0, 1, 0.5f);
+  rt->end();
+  EXPECT_EQ(rt->pixelAt(0, 0), Color4B(0, 0, 128, 128));
+}
+
+TEST_F(RenderTextureTest, NodesDrawWithTheirOwnTransformFromTheBottomLeft) {
+  auto rt = RenderTexture::create(6, 4);
+  // A node that belongs to another tree is drawn with its own transform only.
+  auto elsewhere = Node::create();
+  elsewhere->setPosition(100, 100);
+  auto dot = square(1, {0, 255, 0, 255}, 2.5f, 1.5f);
+  elsewhere->addChild(dot);
+  rt->renderNode(dot);
+  EXPECT_FALSE(rt->isDrawing());
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(rt->alphaAt(x, y), (x == 2 && y == 1) ? 255 : 0);
+
+  // begin() keeps what is there; a scaled child lands scaled.
+  auto bar = square(1, {0, 0, 255, 255}, 0, 3.5f);
+  bar->setAnchorPoint({0, 0.5f});
+  bar->setScaleX(6);
+  rt->begin();
+  rt->visit(bar);
+  rt->end();
+  EXPECT_EQ(rt->alphaAt(2, 1), 255);
+  for (int x = 0; x < 6; ++x) EXPECT_EQ(rt->pixelAt(x, 3), Color4B(0, 0, 255, 255)) << x;
+  EXPECT_EQ(rt->alphaAt(-1, 0), 0);
+  EXPECT_EQ(rt->alphaAt(6, 0), 0);
+}
+
+TEST_F(RenderTextureTest, TemporarySpriteInNoSceneIsDrawnAndFreed) {
+  auto rt = RenderTexture::create(2, 2);
+  {
+    auto temp = square(2, {9, 9, 9, 255}, 1, 1);
+    rt->renderNode(temp);
+    EXPECT_EQ(temp->referenceCount(), 1);  // nothing kept it: it is freed here
+  }
+  EXPECT_EQ(rt->pixelAt(1, 1), Color4B(9, 9, 9, 255));
+}
+
+TEST_F(RenderTextureTest, ShowsItsPictureCentredOnItsPosition) {
+  auto rt = RenderTexture::create(2, 2);
+  rt->renderNode(square(2, {0, 255, 0, 255}, 1, 1));
+  rt->setPosition(3, 1);  // covers x 2..4, y 0..2 of a 4x2 frame
+  auto root = Node::create();
+  root->addChild(rt);
+  Frame f = draw(root, 4, 2);
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(pixel(f, x, 0).g, x >= 2 ? 255 : 0) << x;
+  // Drawing a render texture into itself changes nothing and does not crash.
+  rt->renderNode(rt);
+  EXPECT_EQ(rt->pixelAt(0, 0), Color4B(0, 255, 0, 255));
+}
+
+class SaveTest : public RenderTextureTest {
+ protected:
+  void SetUp() override {
+    RenderTextureTest::SetUp();
+    dir_ = fs::path(::testing::TempDir()) / "render_save_test";
+    fs::remove_all(dir_);
+    old_ = Files::get().getWritablePath();
+    Files::get().setWritablePath(dir_.string());
+  }
+  void TearDown() override {
+    Files::get().setWritablePath(old_);
+    fs::remove_all(dir_);
+    RenderTextureTest::TearDown();
+  }
+  fs::path dir_;
+  std::string old_;
+};
+
+TEST_F(SaveTest, PngSaveAndReloadKeepsEveryPixel) {
+  // Every premultiplied value for a spread of alphas, including 0 and 255.
+  const int w = 64, h = 16;
+  auto rt = RenderTexture::create(w, h);
+  auto t = Texture::create(w, h);
+  uint8_t* d = t->mutableData();
+  for (int i = 0; i < w * h; ++i) {
+    uint8_t a = uint8_t((i * 37) % 256);
+    d[i * 4 + 3] = a;
+    d[i * 4 + 0] = a ? uint8_t(i % (a + 1)) : 0;
+    d[i * 4 + 1] = a ? uint8_t((i * 7) % (a + 1)) : 0;
+    d[i * 4 + 2] = a;
+  }
+  auto s = Sprite::createWithTexture(t);
+  s->setAnchorPoint({0, 0});
+  s->setBlendFunc({BlendFactor::One, BlendFactor::Zero});
+  rt->renderNode(s);
+  ASSERT_TRUE(rt->saveToFile("photo.png"));
+  auto bytes = readWholeFile((dir_ / "photo.png").string());
+  ASSERT_TRUE(bytes);
+  auto back = Texture::decode(*bytes);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->getWidth(), w);
+  ASSERT_EQ(back->getHeight(), h);
+  for (std::size_t i = 0; i < back->byteSize(); ++i)
+    ASSERT_EQ(back->data()[i], t->data()[i]) << "byte " << i;
+  // Only the finished file is left behind.
+  int files = 0;
+  for (auto& e : fs::directory_iterator(dir_)) {
+    ++files;
+    EXPECT_EQ(e.path().filename(), "photo.png");
+  }
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(SaveTest, RefusesNamesThatAreNotPlainFileNames) {
+  auto rt = RenderTexture::create(1, 1);
+  for (const char* name : {"", "../escape.png", "sub/photo.png", "/tmp/abs.png", ".."})
+    EXPECT_FALSE(rt->saveToFile(name)) << name;
+  EXPECT_FALSE(fs::exists(dir_.parent_path() / "escape.png"));
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// Pictures: decoding, premultiplication, the texture cache and the placeholder.
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/platform/files.h"
+#include "engine/platform/log.h"
+#include "engine/render/image_io.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+void writeFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string pngOf(int w, int h, const std::vector<uint8_t>& straight) {
+  auto t = Texture::createFromStraightRGBA(w, h, straight.data());
+  return encodePng(w, h, t->data());
+}
+
+std::string jpegOf(int w, int h, uint8_t grey) {
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3, grey);
+  std::string out;
+  stbi_write_jpg_to_func(
+      [](void* ctx, void* data, int size) {
+        static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size);
+      },
+      &out, w, h, 3, rgb.data(), 90);
+  return out;
+}
+
+class PictureFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) /
+           ("render_pics_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "pics");
+    oldRoot_ = Files::get().getAssetRoot();
+    oldSearch_ = Files::get().getSearchPaths();
+    Files::get().setAssetRoot(dir_.string());
+    Files::get().clearSearchPaths();
+    Files::get().addSearchPath("pics");
+    TextureCache::get().removeAllTextures();
+    resetLogOnce();
+    sink_ = addLogSink([this](const std::string& l) { lines_.push_back(l); });
+  }
+  void TearDown() override {
+    removeLogSink(sink_);
+    TextureCache::get().removeAllTextures();
+    Files::get().setAssetRoot(oldRoot_);
+    Files::get().clearSearchPaths();
+    for (auto& s : oldSearch_) Files::get().addSearchPath(s);
+    fs::remove_all(dir_);
+  }
+  fs::path dir_;
+  std::string oldRoot_;
+  std::vector<std::string> oldSearch_;
+  int sink_ = 0;
+  std::vector<std::string> lines_;
+};
+
+TEST(Premultiply, EveryPremultipliedValueSurvivesStraightAndBack) {
+  for (int a = 0; a < 256; ++a)
+    for (int p = 0; p <= a; ++p) {
+      uint8_t s = unpremultiplyChannel(uint8_t(p), uint8_t(a));
+      ASSERT_EQ(premultiplyChannel(s, uint8_t(a)), a == 0 ? 0 : p) << p << "/" << a;
+    }
+}
+
+TEST(Decode, PngAndJpegDecodeAndPremultiply) {
+  std::string png = pngOf(2, 1, {255, 0, 0, 255, 255, 255, 255, 128});
+  auto t = Texture::decode(png);
+  ASSERT_TRUE(t);
+  ASSERT_EQ(t->getWidth(), 2);
+  ASSERT_EQ(t->getHeight(), 1);
+  const uint8_t want[] = {255, 0, 0, 255, 128, 128, 128, 128};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(t->data()[i], want[i]) << i;
+
+  auto j = Texture::decode(jpegOf(8, 8, 200));
+  ASSERT_TRUE(j);
+  EXPECT_EQ(j->getWidth(), 8);
+  EXPECT_NEAR(j->data()[0], 200, 3);
+  EXPECT_EQ(j->data()[3], 255);
+}
+
+TEST(Decode, RejectsWhatIsNotACompletePicture) {
+  std::string png = pngOf(16, 16, std::vector<uint8_t>(16 * 16 * 4, 90));
+  std::string jpg = jpegOf(16, 16, 90);
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty", ""},
+      {"garbage", std::string(300, '\x5a')},
+      {"png signature only", png.substr(0, 8)},
+      {"png cut in half", png.substr(0, png.size() / 2)},
+      {"png without its last bytes", png.substr(0, png.size() - 12)},
+      {"jpeg cut in half", jpg.substr(0, jpg.size() / 2)},
+      {"jpeg without its end marker", jpg.substr(0, jpg.size() - 2)},
+      {"text", "<svg></svg>"},
+  };
+  for (const auto& [name, bytes] : cases) EXPECT_FALSE(Texture::decode(bytes)) << name;
+}
+
+TEST(Decode, RefusesHugeClaimedSizes) {
+  // A valid header claiming 100000 x 1 pixels must not be honoured.
+  std::string png = pngOf(1, 1, {1, 2, 3, 4});
+  std::string big = png;
+  // IHDR width is at byte 16 (big-endian).
+  big[16] = 0;
+  big[17] = 0x01;
+  big[18] = char(0x86);
+  big[19] = char(0xA0);
+  EXPECT_FALSE(Texture::decode(big));
+}
+
+TEST_F(PictureFiles, CacheLoadsOnceThroughSearchFoldersAndRereadsAfterEmptying) {
+  writeFile(dir_ / "pics" / "dot.png", pngOf(1, 1, {255, 0, 0, 255}));
+  Texture* a = TextureCache::get().addImage("dot.png");
+  EXPECT_FALSE(a->isPlaceholder());
+  EXPECT_EQ(a->getName(), "dot.png");
+  EXPECT_EQ(TextureCache::get().addImage("dot.png"), a);
+  EXPECT_EQ(a->data()[0], 255);
+
+  // Changing the file changes nothing until the cache is emptied.
+  writeFile(dir_ / "pics" / "dot.png", pngOf(2, 1, {0, 0, 255, 255, 0, 0, 255, 255}));
+  EXPECT_EQ(TextureCache::get().addImage("dot.png")->getWidth(), 1);
+  TextureCache::get().removeAllTextures();
+  EXPECT_FALSE(TextureCache::get().contains("dot.png"));
+  Texture* b = TextureCache::get().addImage("dot.png");
+  EXPECT_EQ(b->getWidth(), 2);
+  EXPECT_EQ(b->data()[0], 0);
+  EXPECT_EQ(b->data()[2], 255);
+}
+
+TEST_F(PictureFiles, EmptyingUnusedKeepsPicturesInUse) {
+  writeFile(dir_ / "a.png", pngOf(1, 1, {1, 1, 1, 255}));
+  writeFile(dir_ / "b.png", pngOf(1, 1, {2, 2, 2, 255}));
+  auto held = Sprite::create("a.png");
+  TextureCache::get().addImage("b.png");
+  TextureCache::get().removeUnusedTextures();
+  EXPECT_TRUE(TextureCache::get().contains("a.png"));
+  EXPECT_FALSE(TextureCache::get().contains("b.png"));
+  EXPECT_EQ(TextureCache::get().addImage("a.png"), held->getTexture());
+}
+
+TEST_F(PictureFiles, BrokenOrMissingPicturesGiveThePlaceholderAndOneLogLine) {
+  std::string png = pngOf(8, 8, std::vector<uint8_t>(8 * 8 * 4, 200));
+  writeFile(dir_ / "truncated.png", png.substr(0, png.size() / 2));
+  writeFile(dir_ / "garbage.png", std::string(1000, '\x07'));
+  std::string jpg = jpegOf(8, 8, 10);
+  writeFile(dir_ / "truncated.jpg", jpg.substr(0, jpg.size() * 2 / 3));
+  for (const char* name : {"missing.png", "truncated.png", "garbage.png", "truncated.jpg"}) {
+    SCOPED_TRACE(name);
+    lines_.clear();
+    auto s = Sprite::create(name);
+    Texture* t = s->getTexture();
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(t->isPlaceholder());
+    EXPECT_EQ(t->getWidth(), kPlaceholderSize);
+    EXPECT_EQ(t->getHeight(), kPlaceholderSize);
+    const uint8_t magenta[] = {255, 0, 255, 255};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(t->data()[i], magenta[i]);
+    EXPECT_EQ(s->getContentSize(), Size(kPlaceholderSize, kPlaceholderSize));
+    EXPECT_EQ(s->getFileName(), name);
+    // Asking again, even after emptying the cache, logs nothing more.
+    Sprite::create(name);
+    TextureCache::get().removeAllTextures();
+    Sprite::create(name);
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_NE(lines_[0].find(name), std::string::npos) << lines_[0];
+  }
+}
+
+TEST_F(PictureFiles, SpriteTakesItsPictureSizeAndFollowsPictureChanges) {
+  writeFile(dir_ / "wide.png", pngOf(4, 2, std::vector<uint8_t>(4 * 2 * 4, 255)));
+  writeFile(dir_ / "tall.png", pngOf(1, 3, std::vector<uint8_t>(1 * 3 * 4, 255)));
+  auto s = Sprite::create("wide.png");
+  EXPECT_EQ(s->getAnchorPoint(), Vec2(0.5f, 0.5f));
+  EXPECT_EQ(s->getContentSize(), Size(4, 2));
+  EXPECT_EQ(s->getTextureRect(), Rect(0, 0, 4, 2));
+  EXPECT_EQ(s->describe(), "pic=\"wide.png\"");
+  EXPECT_EQ(s->pictureName(), "wide.png");
+  s->setTextureRect({1, 0, 2, 2});
+  EXPECT_EQ(s->getContentSize(), Size(2, 2));
+  s->setTexture("tall.png");
+  EXPECT_EQ(s->getFileName(), "tall.png");
+  EXPECT_EQ(s->getTextureRect(), Rect(0, 0, 1, 3));
+  EXPECT_EQ(s->getContentSize(), Size(1, 3));
+  EXPECT_EQ(s->describe(), "pic=\"tall.png\"");
+}
+
+}  // namespace
