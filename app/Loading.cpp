@@ -35,7 +35,8 @@ bool Loading::init() {
   } else {
     Sprite* icon = createSprite(this, "Icon.png", {384, 212});
     icon->runAction(Repeat::create(
-        Sequence::create({ScaleTo::create(1.0f, 0.95f), ScaleTo::create(1.0f, 1.0f)}), 4294967295u));
+        Sequence::create({ScaleTo::create(1.0f, 0.95f), ScaleTo::create(1.0f, 1.0f)}),
+        4294967295u));
 
     demoClass::HideBannerAd();
     demoClass::ShowRectBannerAd();
@@ -87,9 +88,11 @@ void NextScene(int code) {
 
 void NextScene1() {
   int code = tempNext;
-  SceneFactory make = sceneForCode(code);
-  if (!make) return;
+  bool known = (code >= 0 && code <= 12) || code == 100;
+  if (!known) return;
   if (code == 7) isHandMehndi = true;
   if (code == 8) isHandMehndi = false;
-  GameLoop::get().replaceScene(make());
+  // A screen the game does not have yet behaves like an unknown code: nothing changes.
+  SceneFactory make = sceneForCode(code);
+  if (make) GameLoop::get().replaceScene(make());
 }

@@ -1,7 +1,7 @@
 #include "app/app_delegate.h"
 
-#include "app/globals.h"
 #include "app/Loading.h"
+#include "app/globals.h"
 #include "engine/audio/audio.h"
 #include "engine/core/game_loop.h"
 #include "engine/platform/files.h"
@@ -9,9 +9,9 @@
 using namespace engine;
 
 const char* const kSearchFolders[14] = {
-    "Resources",   "Common",      "BackSpaView", "CarRepairView", "CleaningView",
-    "ContestDecoration", "ContestView", "DressupView", "FaceSpaView", "HairDesignView",
-    "MainScreen",  "MakeupView",  "MehndiView",  "WahingView"};
+    "Resources",         "Common",      "BackSpaView", "CarRepairView", "CleaningView",
+    "ContestDecoration", "ContestView", "DressupView", "FaceSpaView",   "HairDesignView",
+    "MainScreen",        "MakeupView",  "MehndiView",  "WahingView"};
 
 bool AppDelegate::applicationDidFinishLaunching() {
   GameLoop& loop = GameLoop::get();

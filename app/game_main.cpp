@@ -65,17 +65,39 @@ const char* audioLine(const AudioEvent& e, std::string& out) {
   using K = AudioEvent::Kind;
   std::ostringstream s;
   switch (e.kind) {
-    case K::EffectPlay: s << "sound play " << quoted(e.file) << " id=" << e.id << " loop=" << (e.loop ? 1 : 0); break;
-    case K::EffectStop: s << "sound stop id=" << e.id; break;
-    case K::StopAll: s << "sound stopall"; break;
-    case K::PauseAll: s << "sound pauseall"; break;
-    case K::ResumeAll: s << "sound resumeall"; break;
-    case K::MusicPlay: s << "music play " << quoted(e.file) << " loop=" << (e.loop ? 1 : 0); break;
-    case K::MusicStop: s << "music stop"; break;
-    case K::MusicPause: s << "music pause"; break;
-    case K::MusicResume: s << "music resume"; break;
-    case K::EffectsVolume: s << "volume effects=" << num(e.value); break;
-    case K::MusicVolume: s << "volume music=" << num(e.value); break;
+    case K::EffectPlay:
+      s << "sound play " << quoted(e.file) << " id=" << e.id << " loop=" << (e.loop ? 1 : 0);
+      break;
+    case K::EffectStop:
+      s << "sound stop id=" << e.id;
+      break;
+    case K::StopAll:
+      s << "sound stopall";
+      break;
+    case K::PauseAll:
+      s << "sound pauseall";
+      break;
+    case K::ResumeAll:
+      s << "sound resumeall";
+      break;
+    case K::MusicPlay:
+      s << "music play " << quoted(e.file) << " loop=" << (e.loop ? 1 : 0);
+      break;
+    case K::MusicStop:
+      s << "music stop";
+      break;
+    case K::MusicPause:
+      s << "music pause";
+      break;
+    case K::MusicResume:
+      s << "music resume";
+      break;
+    case K::EffectsVolume:
+      s << "volume effects=" << num(e.value);
+      break;
+    case K::MusicVolume:
+      s << "volume music=" << num(e.value);
+      break;
   }
   out = s.str();
   return out.c_str();
@@ -201,7 +223,8 @@ int gameMain(int argc, char** argv) {
       return 2;
     }
   } else if (o.headless) {
-    std::fprintf(stderr, "spotlight-salon: --headless needs --script FILE (- for standard input)\n");
+    std::fprintf(stderr,
+                 "spotlight-salon: --headless needs --script FILE (- for standard input)\n");
     return 2;
   }
 
@@ -209,7 +232,8 @@ int gameMain(int argc, char** argv) {
   files.setAssetRoot(o.assets.value_or(defaultAssetRoot()));
   if (o.writable) files.setWritablePath(*o.writable);
   if (!fs::is_directory(files.getAssetRoot()))
-    std::fprintf(stderr, "spotlight-salon: asset folder %s not found; pictures show as placeholders\n",
+    std::fprintf(stderr,
+                 "spotlight-salon: asset folder %s not found; pictures show as placeholders\n",
                  files.getAssetRoot().c_str());
 
   return o.headless ? runHeadless(o, std::move(script)) : runWindow(o, std::move(script));

@@ -6,7 +6,9 @@
 // stays where it is, as for any unknown code.
 SceneFactory sceneForCode(int code) {
   switch (code) {
-    case 0: return &LevelScreen::createScene;
-    default: return {};
+    case 0:
+      return &LevelScreen::createScene;
+    default:
+      return {};
   }
 }

@@ -92,7 +92,8 @@ void DesktopHost::showCard(Card c) {
   card_ = c;
   Scheduler& s = GameLoop::get().scheduler();
   if (c == Card::Interstitial) {
-    s.schedule(timers_.get(), "card", [this](float) { closeCard(); }, 0, true, 3.0f, false);
+    s.schedule(
+        timers_.get(), "card", [this](float) { closeCard(); }, 0, true, 3.0f, false);
   } else {
     countdown_ = 5;
     s.schedule(
@@ -224,7 +225,8 @@ void DesktopHost::rebuild() {
     } else {
       addText("AD", 120, {384, 600}, {255, 255, 255, 255});
       addText("rewarded video", 34, {384, 480}, {255, 255, 255, 255});
-      addText("reward in " + std::to_string(countdown_) + " s", 40, {384, 400}, {255, 230, 90, 255});
+      addText("reward in " + std::to_string(countdown_) + " s", 40, {384, 400},
+              {255, 230, 90, 255});
     }
   }
   if (!notice_.empty()) {
@@ -238,7 +240,8 @@ void DesktopHost::rebuild() {
 void DesktopHost::drawOverlay(Frame& frame) {
   if (!overlay_ || overlay_->getChildrenCount() == 0) return;
   Renderer r;
-  Affine view{frame.width / 768.0f, 0, 0, -frame.height / 1024.0f, 0, static_cast<float>(frame.height)};
+  Affine view{frame.width / 768.0f,    0, 0,
+              -frame.height / 1024.0f, 0, static_cast<float>(frame.height)};
   r.begin(&frame, view);
   r.renderSubtree(overlay_.get(), Affine::identity());
   r.end();

@@ -72,10 +72,9 @@ bool LevelScreen::init() {
   if (isFirstLevel) {
     isFirstLevel = false;
     ScrollView* v = scrollView;
-    runAction(Sequence::create({DelayTime::create(0.01f),
-                                CallFunc::create([v] { v->scrollToRight(0.01f, false); }),
-                                DelayTime::create(0.3f),
-                                CallFunc::create([v] { v->scrollToLeft(3.0f, false); })}));
+    runAction(Sequence::create(
+        {DelayTime::create(0.01f), CallFunc::create([v] { v->scrollToRight(0.01f, false); }),
+         DelayTime::create(0.3f), CallFunc::create([v] { v->scrollToLeft(3.0f, false); })}));
   } else {
     int level = ViewNo < 1 ? 1 : (ViewNo > 12 ? 12 : ViewNo);
     scrollView->setInnerContainerPosition({static_cast<float>(kScrollOffsets[level - 1]), 0});
@@ -84,7 +83,8 @@ bool LevelScreen::init() {
   for (int level = 1; level <= 12; ++level) {
     std::string picture = "Level" + std::to_string(level) + ".png";
     RefPtr<Button> b = Button::create(picture);
-    b->addTouchEventListener([this](Button* pressed, TouchEventType type) { SelectItem(pressed, type); });
+    b->addTouchEventListener(
+        [this](Button* pressed, TouchEventType type) { SelectItem(pressed, type); });
     b->setZoomScale(0);
     b->setTouchEnabled(true);
     b->setScale(1.33f);
@@ -134,7 +134,8 @@ void LevelScreen::SelectItem(Button* button, TouchEventType type) {
   burst->setPosition({s.width / 2, s.height / 2});
   burst->setAutoRemoveOnFinish(true);
   button->addChild(burst, 100000);
-  runAction(Sequence::create({DelayTime::create(1.0f), CallFunc::create([] { NextScene(ViewNo); })}));
+  runAction(
+      Sequence::create({DelayTime::create(1.0f), CallFunc::create([] { NextScene(ViewNo); })}));
 }
 
 void LevelScreen::storeTouch(Touch* t) {

@@ -1,7 +1,7 @@
 #include "ui/CommonClass.h"
 
-#include "app/globals.h"
 #include "app/Loading.h"
+#include "app/globals.h"
 #include "app/scene_helpers.h"
 #include "engine/actions/actions.h"
 #include "engine/audio/audio.h"
@@ -72,7 +72,8 @@ bool CommonClass::onTouchBegan(Touch* touch) {
   storeTouch(touch);
   Vec2 p{touchX, touchY};
   if (popupOpen()) return true;
-  if (levelButton->getBoundingBox().containsPoint(p) && levelButton->getNumberOfRunningActions() == 0) {
+  if (levelButton->getBoundingBox().containsPoint(p) &&
+      levelButton->getNumberOfRunningActions() == 0) {
     AudioEngine::get().stopAllEffects();
     buttonSound();
     SimpleEffect(levelButton);
