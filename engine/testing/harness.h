@@ -82,6 +82,8 @@ class Harness {
   void clearLog() { log_.clear(); }
   /// The temporary writable folder of this harness (removed on destruction).
   const std::string& writablePath() const { return writable_; }
+  /// Draws the running scene at the surface size and writes it as PNG to `path`.
+  bool screenshot(const std::string& path);
 
  private:
   void inject(TouchPhase phase, Node* space, Vec2 p, int id);

@@ -1,0 +1,8 @@
+#include "engine/render/screenshot.h"
+#include "engine/testing/harness.h"
+
+namespace engine {
+
+bool Harness::screenshot(const std::string& path) { return saveScreenshot(path); }
+
+}  // namespace engine
