@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -261,6 +262,26 @@ TEST_F(ScrollViewTest, QuickFlickGlidesOnAndStops) {
     list.view->removeFromParent();
     step();
   }
+}
+
+TEST_F(ScrollViewTest, FlickIntoAnEndWithBounceOvershootsAndSpringsBack) {
+  List list(scene, true);
+  list.view->setBounceEnabled(true);
+  list.view->setInnerContainerPosition({-1150, 0});
+  Vec2 p{400, 350};
+  press(p);
+  for (int i = 1; i <= 3; ++i) moveTo(p + Vec2(-25.0f * i, 0));
+  release(p + Vec2(-75, 0));
+  float furthest = list.x();
+  for (int i = 0; i < 60; ++i) {
+    step();
+    furthest = std::min(furthest, list.x());
+  }
+  EXPECT_LT(furthest, -1232.0f) << "it runs past the end";
+  EXPECT_GT(furthest, -1232.0f - 0.3f * 768 - 0.01f) << "but not further than the band allows";
+  step(60);
+  EXPECT_FLOAT_EQ(list.x(), -1232.0f);
+  EXPECT_FALSE(list.view->isAutoScrolling());
 }
 
 TEST_F(ScrollViewTest, FingerStopsATimedScroll) {
