@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/globals.h"
+#include "app/scene_helpers.h"
+#include "engine/core/game_loop.h"
+#include "engine/widgets/menu.h"
+#include "game_fixture.h"
+#include "ui/AlertPopup.h"
+#include "ui/CommonClass.h"
+
+using namespace engine;
+
+namespace {
+
+// A level scene with its overlay at z 1000, as the levels build it.
+struct LevelFixture : GameFixture {
+  Layer* level = nullptr;
+  CommonClass* overlay = nullptr;
+  int levelTouches = 0;
+  explicit LevelFixture(bool strip = false) {
+    engine::GameLoop::get().setDesignResolutionSize(768, 1024);
+    isStrip = strip;
+    RefPtr<Scene> scene = Scene::create();
+    RefPtr<Layer> layer = Layer::create();
+    scene->addChild(layer);
+    level = layer.get();
+    RefPtr<TouchListener> tl = TouchListener::create();
+    tl->onTouchBegan = [this](Touch*) {
+      ++levelTouches;
+      return true;
+    };
+    GameLoop::get().dispatcher().addListenerWithSceneGraphPriority(tl, level);
+    RefPtr<CommonClass> c = CommonClass::create();
+    level->addChild(c, 1000);
+    overlay = c.get();
+    h.run(scene);
+  }
+  void openPopup(bool exit) {
+    RefPtr<AlertPopup> p = AlertPopup::create();
+    level->addChild(p, 10000, 1010);
+    p->createAlert("Watch a short video ad to unlock all items", exit);
+  }
+};
+
+TEST(Overlay, CreationAsksForAFullScreenAdAndHidesNext) {
+  LevelFixture f;
+  EXPECT_TRUE(isFullAd);
+  EXPECT_EQ(f.overlay->strip->getOpacity(), 0);
+  EXPECT_FLOAT_EQ(f.overlay->nextButton->getScaleX(), 0);
+  // The next button has no area, so a tap on it does nothing.
+  f.h.tap(f.overlay, f.overlay->nextButton->getPosition());
+  EXPECT_EQ(ViewNo, 1);
+  EXPECT_EQ(f.screen(), "Layer");  // still the level, not the loading screen
+}
+
+TEST(Overlay, StripShowsWhenTheHostAskedForIt) {
+  LevelFixture f(true);
+  EXPECT_EQ(f.overlay->strip->getOpacity(), 255);
+}
+
+TEST(Overlay, NextRaisesViewNoUpToTwelve) {
+  const std::pair<int, int> cases[] = {{1, 2}, {5, 6}, {11, 12}, {12, 12}, {15, 12}};
+  for (auto [before, after] : cases) {
+    LevelFixture f;
+    ViewNo = before;
+    f.overlay->ViewComplete();
+    EXPECT_FLOAT_EQ(f.overlay->levelButton->getScaleX(), 0);
+    f.h.stepFrames(1);
+    f.h.tap(f.overlay, f.overlay->nextButton->getPosition());
+    EXPECT_EQ(ViewNo, after) << before;
+    f.h.tap(f.overlay, f.overlay->nextButton->getPosition());  // listener is off now
+    EXPECT_EQ(ViewNo, after) << before;
+    f.h.advance(0.4f);
+    EXPECT_EQ(f.screen(), "Loading");
+    EXPECT_EQ(tempNext, 0);
+  }
+}
+
+TEST(Overlay, LevelMapButtonLeavesWithoutCountingTheLevel) {
+  LevelFixture f;
+  f.h.tap(f.overlay, f.overlay->levelButton->getPosition());
+  EXPECT_EQ(ViewNo, 1);
+  EXPECT_EQ(f.levelTouches, 1);  // the overlay does not swallow
+  f.h.advance(0.2f);
+  EXPECT_NE(f.screen(), "Loading");
+  f.h.advance(0.2f);
+  EXPECT_EQ(f.screen(), "Loading");
+  bool fanfare = false;
+  for (auto& e : f.h.audio().events())
+    if (e.kind == AudioEvent::Kind::EffectPlay && e.file == "Other button.mp3") fanfare = true;
+  EXPECT_TRUE(fanfare);
+}
+
+TEST(Overlay, BackKeyOnlyAfterHalfASecond) {
+  LevelFixture f;
+  f.h.backKey();
+  f.h.stepFrames(1);
+  EXPECT_NE(f.screen(), "Loading");
+  f.h.advance(0.5f);
+  f.h.backKey();
+  f.h.stepFrames(1);
+  EXPECT_EQ(f.screen(), "Loading");
+}
+
+TEST(Overlay, OpenPopupBlocksButtonsAndBackClosesIt) {
+  LevelFixture f;
+  f.h.advance(0.5f);
+  f.openPopup(false);
+  f.overlay->ViewComplete();
+  f.h.tap(f.overlay, f.overlay->nextButton->getPosition());
+  EXPECT_EQ(ViewNo, 1);
+  f.h.backKey();
+  f.h.stepFrames(1);
+  EXPECT_EQ(f.level->getChildByTag(1010), nullptr);
+  EXPECT_NE(f.screen(), "Loading");
+}
+
+TEST(Overlay, ViewCompletePlaysTheFanfareAndPulsesNext) {
+  LevelFixture f;
+  f.overlay->ViewComplete();
+  f.h.advance(0.5f);
+  EXPECT_NEAR(f.overlay->nextButton->getScaleX(), 0.9f, 0.01f);
+  f.h.advance(0.5f);
+  EXPECT_NEAR(f.overlay->nextButton->getScaleX(), 1.0f, 0.01f);
+  EXPECT_EQ(f.overlay->nextButton->getNumberOfRunningActions(), 1);
+  ASSERT_FALSE(f.h.audio().events().empty());
+  EXPECT_EQ(f.h.audio().events().front().file, "Level_Complete_Done.mp3");
+}
+
+TEST(Popup, TwoQuickYesTapsAskForOneVideo) {
+  LevelFixture f;
+  isRewardAd = true;
+  f.openPopup(false);
+  AlertPopup* p = static_cast<AlertPopup*>(f.level->getChildByTag(1010));
+  Vec2 yes = p->convertToWorldSpace(p->yesButton->getPosition());
+  f.h.touchDown(nullptr, yes);
+  f.h.touchUp(nullptr, yes);
+  EXPECT_EQ(f.level->getChildByTag(1010), nullptr);
+  f.h.tap(nullptr, yes);
+  EXPECT_EQ(f.host->count("showRewardedAd"), 1);
+}
+
+TEST(Popup, NoVideoReadyShowsTheMessageAndStillCloses) {
+  LevelFixture f;
+  f.openPopup(false);
+  AlertPopup* p = static_cast<AlertPopup*>(f.level->getChildByTag(1010));
+  f.h.tap(p, p->yesButton->getPosition());
+  EXPECT_EQ(f.host->count("loadAds"), 1);
+  ASSERT_EQ(f.h.system().recorded(SystemCall::Kind::MessageBox).size(), 1u);
+  EXPECT_EQ(f.level->getChildByTag(1010), nullptr);
+}
+
+TEST(Popup, ShieldTakesEveryTouchOutsideTheBox) {
+  LevelFixture f;
+  // The shield's picture, doubled, covers the screen; the placeholder of a missing one does not.
+  if (!Files::get().fullPath("LS_transparent.png")) GTEST_SKIP() << "assets not generated";
+  f.openPopup(false);
+  f.h.tap(nullptr, {40, 40});
+  f.h.tap(nullptr, {700, 980});
+  EXPECT_EQ(f.levelTouches, 0);
+  EXPECT_NE(f.level->getChildByTag(1010), nullptr);
+  AlertPopup* p = static_cast<AlertPopup*>(f.level->getChildByTag(1010));
+  f.h.tap(nullptr, p->convertToWorldSpace(p->noButton->getPosition()));
+  EXPECT_EQ(f.level->getChildByTag(1010), nullptr);
+  f.h.tap(nullptr, {40, 40});
+  EXPECT_EQ(f.levelTouches, 1);
+}
+
+TEST(Popup, ExitYesEndsTheGame) {
+  LevelFixture f;
+  f.openPopup(true);
+  AlertPopup* p = static_cast<AlertPopup*>(f.level->getChildByTag(1010));
+  f.h.tap(p, p->yesButton->getPosition());
+  EXPECT_TRUE(GameLoop::get().hasEnded());
+  EXPECT_NE(f.level->getChildByTag(1010), nullptr);
+}
+
+TEST(Helpers, RepeatedSoundPlaysOncePerInterval) {
+  LevelFixture f;
+  for (int i = 0; i < 100; ++i) playSoundRepeat(f.level, "spray.mp3", 0.5f);
+  EXPECT_EQ(f.h.audio().events().size(), 1u);
+  f.h.advance(0.5f);
+  playSoundRepeat(f.level, "spray.mp3", 0.5f);
+  EXPECT_EQ(f.h.audio().events().size(), 2u);
+  EXPECT_EQ(onSound, static_cast<int>(f.h.audio().events().back().id));
+}
+
+TEST(Helpers, RepeatedSoundRecoversWhenItsNodeGoesAway) {
+  LevelFixture f;
+  RefPtr<Node> tool = Node::create();
+  f.level->addChild(tool);
+  playSoundRepeat(tool, "spray.mp3", 0.5f);
+  tool->removeFromParent();
+  f.h.advance(0.5f);
+  EXPECT_FALSE(soundON);
+}
+
+TEST(Helpers, RandomPicksCoverEveryEntry) {
+  LevelFixture f;
+  std::set<std::string> seen;
+  for (int i = 0; i < 400; ++i) {
+    particleSound();
+    appriciation();
+  }
+  for (auto& e : f.h.audio().events()) seen.insert(e.file);
+  EXPECT_EQ(seen.size(), 11u);
+}
+
+TEST(Helpers, SimpleEffectBumpsFromTheCurrentScale) {
+  LevelFixture f;
+  Sprite* s = createSprite(f.level, "x.png", {10, 10}, 3);
+  EXPECT_EQ(s->getLocalZOrder(), 3);
+  s->setScale(2);
+  SimpleEffect(s);
+  f.h.advance(0.2f);
+  EXPECT_NEAR(s->getScaleX(), 1.9f, 1e-4);
+  SimpleEffect(s);  // reads the shrunken scale
+  f.h.advance(0.6f);
+  EXPECT_NEAR(s->getScaleX(), 1.9f, 1e-4);
+  EXPECT_EQ(s->getNumberOfRunningActions(), 0);
+}
+
+}  // namespace
