@@ -1,8 +1,23 @@
 #include "engine/widgets/widget_support.h"
 
+#include <cmath>
+
 #include "engine/render/sprite.h"
 
 namespace engine {
+namespace {
+
+// A point in a node's content rectangle. A node flattened to nothing (scale 0 on itself or
+// an ancestor) contains no point: its inverse transform would send every touch to (0, 0).
+bool inContent(const Node* n, Vec2 world) {
+  Affine m = n->getNodeToWorldTransform();
+  float det = m.a * m.d - m.b * m.c;
+  if (!(std::fabs(det) > 1e-12f)) return false;
+  Size s = n->getContentSize();
+  return Rect(0, 0, s.width, s.height).containsPoint(m.inverted().apply(world));
+}
+
+}  // namespace
 
 bool isShownInTree(const Node* node) {
   for (const Node* n = node; n; n = n->getParent())
@@ -12,18 +27,13 @@ bool isShownInTree(const Node* node) {
 
 bool insideClippingAncestors(const Node* node, Vec2 world) {
   for (const Node* p = node ? node->getParent() : nullptr; p; p = p->getParent()) {
-    if (!p->clipsChildren()) continue;
-    Size s = p->getContentSize();
-    if (!Rect(0, 0, s.width, s.height).containsPoint(p->convertToNodeSpace(world))) return false;
+    if (p->clipsChildren() && !inContent(p, world)) return false;
   }
   return true;
 }
 
 bool hitsContent(const Node* node, Vec2 world) {
-  if (!node) return false;
-  Size s = node->getContentSize();
-  if (!Rect(0, 0, s.width, s.height).containsPoint(node->convertToNodeSpace(world))) return false;
-  return insideClippingAncestors(node, world);
+  return node && inContent(node, world) && insideClippingAncestors(node, world);
 }
 
 WidgetPicture WidgetPicture::fromFile(const std::string& file) {

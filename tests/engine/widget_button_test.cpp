@@ -84,6 +84,8 @@ TEST_F(ButtonTest, MissesAndRefusalsGetNoEvents) {
       {"disabled", [](Button* b, Node*) { b->setEnabled(false); }, {200, 300}},
       {"hidden", [](Button* b, Node*) { b->setVisible(false); }, {200, 300}},
       {"hidden ancestor", [](Button*, Node* parent) { parent->setVisible(false); }, {200, 300}},
+      {"scaled to nothing", [](Button* b, Node*) { b->setScale(0); }, {200, 300}},
+      {"flattened ancestor", [](Button*, Node* parent) { parent->setScaleY(0); }, {0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
