@@ -24,6 +24,7 @@
 #include "engine/platform/sdl/desktop_shell.h"
 #include "engine/render/image_io.h"
 #include "engine/render/renderer.h"
+#include "engine/render/screenshot.h"
 #include "host/desktop_host.h"
 #include "host/recording_host.h"
 
@@ -51,15 +52,7 @@ bool writeShot(const Frame& frame, const std::string& path) {
   return savePng(path, frame.width, frame.height, frame.pixels.data());
 }
 
-bool headlessShot(const std::string& path) {
-  GameLoop& loop = GameLoop::get();
-  Frame frame;
-  Size px = loop.getFrameSize();
-  frame.resize(static_cast<int>(px.width), static_cast<int>(px.height));
-  Renderer r;
-  r.renderScene(loop.getRunningScene(), frame, loop.getWinSize());
-  return writeShot(frame, path);
-}
+bool headlessShot(const std::string& path) { return saveScreenshot(path); }
 
 const char* audioLine(const AudioEvent& e, std::string& out) {
   using K = AudioEvent::Kind;

@@ -1,6 +1,7 @@
 #include "app/scene_table.h"
 
 #include "menus/LevelScreen.h"
+#include "menus/MainScreen.h"
 
 // Codes of screens that are not part of the game yet return nothing, so the loading screen
 // stays where it is, as for any unknown code.

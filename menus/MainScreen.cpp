@@ -27,14 +27,22 @@ struct TableauPiece {
   bool standing = false;  // anchored at its foot
 };
 const TableauPiece kTableau[] = {
-    {"CDItem4.png", {617, 421}},          {"CDItem5.png", {382, 422}},
-    {"CDItem6.png", {147, 422}},          {"CDchar1.png", {368, 607}},
-    {"CDchar2.png", {145, 538}},          {"CDchar3.png", {628, 611}},
-    {"CDcharEB1.png", {367, 733}, true},  {"CDcharEB2.png", {141, 737}, true},
-    {"CDcharEB3.png", {628, 611}, true},  {"CDuse25.png", {366, 284}, false, 1.1f},
-    {"CDItem1.png", {37, 474}},           {"CDItem2.png", {568, 473}},
-    {"CDItem3.png", {199, 473}},          {"CDuse43.png", {323, 466}},
-    {"CDuse33.png", {453, 441}, false, 1, true}, {"CDuse33.png", {134, 452}, false, 1, true},
+    {"CDItem4.png", {617, 421}},
+    {"CDItem5.png", {382, 422}},
+    {"CDItem6.png", {147, 422}},
+    {"CDchar1.png", {368, 607}},
+    {"CDchar2.png", {145, 538}},
+    {"CDchar3.png", {628, 611}},
+    {"CDcharEB1.png", {367, 733}, true},
+    {"CDcharEB2.png", {141, 737}, true},
+    {"CDcharEB3.png", {628, 611}, true},
+    {"CDuse25.png", {366, 284}, false, 1.1f},
+    {"CDItem1.png", {37, 474}},
+    {"CDItem2.png", {568, 473}},
+    {"CDItem3.png", {199, 473}},
+    {"CDuse43.png", {323, 466}},
+    {"CDuse33.png", {453, 441}, false, 1, true},
+    {"CDuse33.png", {134, 452}, false, 1, true},
     {"CDuse33.png", {707, 457}, false, 1, true},
 };
 // Waits between blinks of the three characters' eyes.
@@ -101,7 +109,8 @@ bool MainScreen::init() {
     b->setTouchEnabled(true);
     b->setTag(tag);
     b->setPosition(slots[tag].start);
-    b->addTouchEventListener([this](Button* pressed, TouchEventType type) { SelectItem(pressed, type); });
+    b->addTouchEventListener(
+        [this](Button* pressed, TouchEventType type) { SelectItem(pressed, type); });
     addChild(b, 0, tag);
     buttons[tag] = b.get();
     std::vector<RefPtr<Action>> steps = {
@@ -110,8 +119,9 @@ bool MainScreen::init() {
     if (tag == 0) {
       Button* play = b.get();
       steps.push_back(CallFunc::create([play] {
-        play->runAction(RepeatForever::create(Sequence::create(
-            {ScaleTo::create(0.3f, 0.9f), EaseExponentialOut::create(ScaleTo::create(0.6f, 1.0f))})));
+        play->runAction(RepeatForever::create(
+            Sequence::create({ScaleTo::create(0.3f, 0.9f),
+                              EaseExponentialOut::create(ScaleTo::create(0.6f, 1.0f))})));
       }));
     }
     b->runAction(Sequence::create(steps));
@@ -180,11 +190,20 @@ void MainScreen::SelectItem(Button* button, TouchEventType type) {
       audio.setBackgroundMusicVolume(v);
       break;
     }
-    case 2: SharePicture(); break;
-    case 3: System::get().openUrl(kRateGameUrl); break;
-    case 4: System::get().openUrl(kMoreGamesUrl); break;
-    case 5: System::get().openUrl(kPrivacyPolicyUrl); break;
-    default: break;
+    case 2:
+      SharePicture();
+      break;
+    case 3:
+      System::get().openUrl(kRateGameUrl);
+      break;
+    case 4:
+      System::get().openUrl(kMoreGamesUrl);
+      break;
+    case 5:
+      System::get().openUrl(kPrivacyPolicyUrl);
+      break;
+    default:
+      break;
   }
 }
 
@@ -203,7 +222,7 @@ void MainScreen::SharePicture() {
   floor->setScaleY(1);
 
   rt->begin();
-  rt->drawNode(this);
+  rt->visit(this);
   rt->end();
 
   for (Button* b : buttons) b->setVisible(true);
@@ -216,8 +235,9 @@ void MainScreen::SharePicture() {
     logLine("share: could not write Superstar.png");
     return;
   }
-  runAction(Sequence::create({DelayTime::create(0.3f),
-                              CallFunc::create([] { demoClass::ShareImageToJNI("Superstar.png"); })}));
+  runAction(Sequence::create({DelayTime::create(0.3f), CallFunc::create([] {
+                                demoClass::ShareImageToJNI("Superstar.png");
+                              })}));
 }
 
 void MainScreen::onKeyReleased(KeyCode key) {
