@@ -17,6 +17,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest  # tests
   libbenchmark-dev       # benchmarks
   xdg-utils xdg-user-dirs  # opening links and files, the pictures folder
+  xvfb xauth             # a virtual screen for windowed runs without a display (xvfb-run)
 )
 
 missing=()

@@ -127,8 +127,9 @@ TEST_F(SdlAudioTest, OverlappingEffectsGetMoreChannelsAndPauseTogether) {
   audio_->setEffectsVolume(0.25f);
   EXPECT_FLOAT_EQ(audio_->getEffectsVolume(), 0.25f);
   audio_->pauseAllEffects();
-  for (unsigned id : ids) EXPECT_TRUE(audio_->isEffectPlaying(id)) << "paused still counts";
+  for (unsigned id : ids) EXPECT_FALSE(audio_->isEffectPlaying(id));
   audio_->resumeAllEffects();
+  for (unsigned id : ids) EXPECT_TRUE(audio_->isEffectPlaying(id));
   audio_->stopAllEffects();
   for (unsigned id : ids) EXPECT_FALSE(audio_->isEffectPlaying(id));
 }
@@ -149,6 +150,7 @@ TEST_F(SdlAudioTest, MusicAtVolumeZeroKeepsPlaying) {
   EXPECT_TRUE(audio_->isBackgroundMusicPlaying());
   EXPECT_FLOAT_EQ(audio_->getBackgroundMusicVolume(), 0);
   audio_->pauseBackgroundMusic();
+  EXPECT_FALSE(audio_->isBackgroundMusicPlaying());
   audio_->resumeBackgroundMusic();
   audio_->setBackgroundMusicVolume(1);
   EXPECT_TRUE(audio_->isBackgroundMusicPlaying());

@@ -119,3 +119,23 @@ TEST(ShellInput, BackgroundFollowsFocusMinimisingAndTheSystem) {
     EXPECT_FALSE(s.inBackground()) << "run " << r;
   }
 }
+
+TEST(ShellInput, InvisibleVideoDriversCountOnlyWhenAskedFor) {
+  struct Case {
+    const char* current;
+    const char* asked;
+    bool visible;
+  } cases[] = {
+      {"x11", "", true},
+      {"wayland", "", true},
+      {"KMSDRM", "KMSDRM", true},
+      {"offscreen", "", false},
+      {"dummy", "", false},
+      {"dummy", "dummy", true},
+      {"offscreen", "x11,offscreen", true},
+      {"offscreen", "offscreenx", false},
+      {"", "", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(isVisibleVideoDriver(c.current, c.asked), c.visible) << c.current << " / " << c.asked;
+}

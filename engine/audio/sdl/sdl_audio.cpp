@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/platform/files.h"
 #include "engine/platform/log.h"
@@ -17,18 +20,45 @@ int mixLevel(float v) {
   return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
 }
 
+// Sound libraries print their own probing failures (several lines per missing card) straight
+// to standard error; while the device is opened those are hushed, and the one line below
+// says what matters.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+    }
+  }
+
+ private:
+  int saved_ = -1;
+};
+
 void logBadSound(const std::string& file, const std::string& why) {
   logOnce("sound:" + file, "sound \"" + file + "\": " + why + "; playing silence");
 }
 }  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::create() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    logLine("no sound device: playing silently");
-    return nullptr;
+  bool opened = false;
+  {
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      opened = Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+      if (!opened) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
   }
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (!opened) {
     logLine("no sound device: playing silently");
     return nullptr;
   }
@@ -83,7 +113,9 @@ void SdlAudio::pauseBackgroundMusic() { Mix_PauseMusic(); }
 
 void SdlAudio::resumeBackgroundMusic() { Mix_ResumeMusic(); }
 
-bool SdlAudio::isBackgroundMusicPlaying() const { return music_ && Mix_PlayingMusic() != 0; }
+bool SdlAudio::isBackgroundMusicPlaying() const {
+  return music_ && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+}
 
 void SdlAudio::setBackgroundMusicVolume(float v) {
   musicVolume_ = std::clamp(v, 0.0f, 1.0f);
@@ -157,7 +189,7 @@ void SdlAudio::stopEffect(unsigned id) {
 
 bool SdlAudio::isEffectPlaying(unsigned id) const {
   int ch = channelOf(id);
-  return ch >= 0 && Mix_Playing(ch) != 0;
+  return ch >= 0 && Mix_Playing(ch) != 0 && Mix_Paused(ch) == 0;
 }
 
 void SdlAudio::stopAllEffects() { Mix_HaltChannel(-1); }

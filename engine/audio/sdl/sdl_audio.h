@@ -24,7 +24,7 @@ class SdlAudio : public AudioEngine {
   void stopBackgroundMusic() override;
   void pauseBackgroundMusic() override;
   void resumeBackgroundMusic() override;
-  /// True from play until stop or the end of a non-looping piece; paused music counts.
+  /// True from play until stop or the end of a non-looping piece, except while paused.
   bool isBackgroundMusicPlaying() const override;
   void setBackgroundMusicVolume(float v) override;
   float getBackgroundMusicVolume() const override;
@@ -39,7 +39,7 @@ class SdlAudio : public AudioEngine {
   void setEffectsVolume(float v) override;
   float getEffectsVolume() const override;
 
-  /// True while the effect with this id is still sounding (paused included).
+  /// True while the effect with this id is sounding (not paused, not finished).
   bool isEffectPlaying(unsigned id) const;
   /// Number of mixing channels allocated so far (grows as effects overlap).
   int channelCount() const { return static_cast<int>(channelIds_.size()); }

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "engine/audio/audio.h"
 #include "engine/audio/sdl/sdl_audio.h"
 #include "engine/core/game_loop.h"
@@ -14,6 +16,11 @@ namespace {
 constexpr Uint32 kVideo = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
 void noDisplay(const std::string& what) {
+  // Let go of all SDL took while probing, unless other parts of SDL are in use.
+  if ((SDL_WasInit(SDL_INIT_EVERYTHING) & ~kVideo) == 0)
+    SDL_Quit();
+  else
+    SDL_QuitSubSystem(kVideo);
   logLine("no display found (" + what +
           "): run with --headless, or under a virtual display with xvfb-run ./run.sh");
 }
@@ -37,32 +44,56 @@ std::unique_ptr<DesktopShell> DesktopShell::open(const ShellOptions& options) {
   // Keep a desktop compositor running while the game's window is open.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // SDL_VIDEODRIVER or a hint
+  const std::string asked = hint ? hint : "";
+  // Try only the drivers the session offers: probing the others makes their libraries
+  // print errors of their own. The console driver is always worth a try.
+  std::string session;
+  if (asked.empty()) {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string drivers;
+    if (x11 && *x11) drivers += "x11,", session += std::string(" DISPLAY=") + x11;
+    if (wayland && *wayland)
+      drivers += "wayland,", session += std::string(" WAYLAND_DISPLAY=") + wayland;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, (drivers + "KMSDRM").c_str());
+    session =
+        session.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : "cannot open" + session;
+  }
   if (SDL_InitSubSystem(kVideo) != 0) {
-    noDisplay(SDL_GetError());
+    noDisplay(session.empty() ? std::string(SDL_GetError()) : session);
+    return nullptr;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!isVisibleVideoDriver(driver ? driver : "", asked)) {
+    noDisplay(std::string("only SDL's invisible \"") + (driver ? driver : "") + "\" driver");
     return nullptr;
   }
   std::unique_ptr<DesktopShell> shell(new DesktopShell());
+  // The window and renderer go before SDL does.
+  auto fail = [&shell](const std::string& why) {
+    shell.reset();
+    noDisplay(why);
+    return std::unique_ptr<DesktopShell>();
+  };
   shell->paced_ = options.paced;
   shell->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                     SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
   if (!shell->window_) {
-    noDisplay(std::string("cannot open a window: ") + SDL_GetError());
-    return nullptr;
+    return fail(std::string("cannot open a window: ") + SDL_GetError());
   }
   shell->sdlRenderer_ = SDL_CreateRenderer(shell->window_, -1, 0);
   if (!shell->sdlRenderer_)
     shell->sdlRenderer_ = SDL_CreateRenderer(shell->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!shell->sdlRenderer_) {
-    noDisplay(std::string("cannot draw into the window: ") + SDL_GetError());
-    return nullptr;
+    return fail(std::string("cannot draw into the window: ") + SDL_GetError());
   }
   // The frame keeps the asked-for size even when the window manager picks another window
   // size: the game fits itself to the frame once, at start-up.
   shell->frame_.resize(w, h);
   shell->frame_.clear(0, 0, 0, 255);
   if (!shell->makeTexture()) {
-    noDisplay(std::string("cannot make the frame's texture: ") + SDL_GetError());
-    return nullptr;
+    return fail(std::string("cannot make the frame's texture: ") + SDL_GetError());
   }
   GameLoop::get().setFrameSize(static_cast<float>(w), static_cast<float>(h));
   if (options.desktopSystem) {
@@ -70,13 +101,17 @@ std::unique_ptr<DesktopShell> DesktopShell::open(const ShellOptions& options) {
     SdlSystem::setParentWindow(shell->window_);
   }
   if (options.sound) {
-    if (auto audio = SdlAudio::create()) AudioEngine::install(std::move(audio));
+    if (auto audio = SdlAudio::create()) {
+      shell->installedAudio_ = audio.get();
+      AudioEngine::install(std::move(audio));
+    }
   }
   return shell;
 }
 
 DesktopShell::~DesktopShell() {
   SdlSystem::setParentWindow(nullptr);
+  if (installedAudio_ && &AudioEngine::get() == installedAudio_) AudioEngine::install(nullptr);
   if (texture_) SDL_DestroyTexture(texture_);
   if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -107,6 +142,7 @@ bool DesktopShell::runFrame() {
   while (SDL_PollEvent(&e)) handleEvent(e);
   if (loop.hasEnded()) return false;
   if (onFrame) onFrame();
+  if (loop.hasEnded()) return false;
   loop.step();
   if (loop.hasEnded()) return false;
   // A minimised window shows nothing; skip the drawing work.

@@ -17,6 +17,8 @@ union SDL_Event;
 
 namespace engine {
 
+class AudioEngine;
+
 /// How the window opens.
 struct ShellOptions {
   /// The frame's size in pixels; the window opens at this size and may be resized, the
@@ -32,7 +34,8 @@ struct ShellOptions {
 };
 
 /// One window running the GameLoop. open() sets the loop's frame size to the frame's, so
-/// the game's start-up code that follows sees the surface size.
+/// the game's start-up code that follows sees the surface size. Closing the shell closes
+/// the sound device it opened (the silent backend takes over).
 class DesktopShell {
  public:
   /// Opens the window; nullptr after one line on standard error when there is no display.
@@ -90,6 +93,7 @@ class DesktopShell {
   MouseFinger finger_;
   BackgroundState background_;
   bool paced_ = true;
+  AudioEngine* installedAudio_ = nullptr;  // the backend open() installed, if any
   uint64_t nextFrame_ = 0;
 };
 

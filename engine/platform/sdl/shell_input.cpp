@@ -13,6 +13,19 @@ Vec2 windowToFrame(Vec2 window, Size windowSize, Size frameSize) {
   return {std::clamp(x, 0.0f, frameSize.width), std::clamp(y, 0.0f, frameSize.height)};
 }
 
+bool isVisibleVideoDriver(const std::string& current, const std::string& asked) {
+  if (current != "offscreen" && current != "dummy") return !current.empty();
+  // SDL_VIDEODRIVER may list several drivers separated by commas.
+  size_t start = 0;
+  while (start <= asked.size()) {
+    size_t end = asked.find(',', start);
+    if (end == std::string::npos) end = asked.size();
+    if (asked.compare(start, end - start, current) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 KeyCode mapSdlKey(int32_t sdlKey) {
   switch (sdlKey) {
     case SDLK_ESCAPE:

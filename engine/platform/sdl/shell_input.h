@@ -2,6 +2,7 @@
 /// The desktop shell's input rules, free of any window: mouse to finger, keys, background.
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "engine/core/math.h"
 #include "engine/input/listeners.h"
@@ -16,6 +17,11 @@ Vec2 windowToFrame(Vec2 window, Size windowSize, Size frameSize);
 
 /// The game's key for an SDL key symbol: Escape and the phone's back key are Back.
 KeyCode mapSdlKey(int32_t sdlKey);
+
+/// Whether the video driver SDL settled on shows anything. SDL falls back to drivers that
+/// draw nowhere ("offscreen", "dummy") when there is no screen; those count only when the
+/// user asked for them (`asked` is SDL_VIDEODRIVER's value, "" when unset).
+bool isVisibleVideoDriver(const std::string& current, const std::string& asked);
 
 /// A touch event the mouse produced, at a frame pixel.
 struct FingerEvent {
