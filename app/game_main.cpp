@@ -142,9 +142,7 @@ int runHeadless(const Options& o, std::optional<std::vector<ScriptCommand>> scri
   ScriptRunner runner(std::move(*script));
   runner.screenshot = headlessShot;
   while (!loop.hasEnded() && runner.tick()) {
-    Trace::get().setInFrame(true);
     loop.step();
-    Trace::get().setInFrame(false);
   }
   loop.reset();
   return 0;

@@ -9,6 +9,8 @@ SceneFactory sceneForCode(int code) {
   switch (code) {
     case 0:
       return &LevelScreen::createScene;
+    case 100:
+      return &MainScreen::createScene;
     default:
       return {};
   }

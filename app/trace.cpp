@@ -13,7 +13,6 @@ Trace& Trace::get() {
 void Trace::line(const std::string& text) {
   if (!out_) return;
   unsigned long frames = engine::GameLoop::get().getFrameCount();
-  if (inFrame_ && frames > 0) --frames;
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "t=%.3f ", static_cast<double>(frames) / 60.0);
   *out_ << stamp << text << '\n';

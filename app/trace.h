@@ -9,15 +9,12 @@ class Trace {
   /// Where lines go (nullptr = nowhere).
   void setOutput(std::ostream* out) { out_ = out; }
   bool enabled() const { return out_ != nullptr; }
-  /// Writes `t=SECONDS TEXT`. The time is the number of frames run so far over 60; inside a
-  /// frame that frame does not count yet.
+  /// Writes `t=SECONDS TEXT`. The time is the number of frames run so far over 60, the
+  /// frame that is running counting as run.
   void line(const std::string& text);
-  /// Set by whoever runs frames, around GameLoop::step().
-  void setInFrame(bool f) { inFrame_ = f; }
 
  private:
   std::ostream* out_ = nullptr;
-  bool inFrame_ = false;
 };
 
 /// Quotes a text for the trace: "text" with \" and \\ escaped and control bytes as \n, \xNN.

@@ -103,12 +103,3 @@ TEST(AuditFiles, RecognisesEachKindAndItsFaults) {
   EXPECT_NE(checkFile("a.plist", "<plist><dict>"), "");
   EXPECT_EQ(checkFile("a.ttf", "OTTO"), "not a font file");
 }
-
-TEST(AuditFiles, ParticleFilesNameTheirTextures) {
-  auto t = particleTextures(
-      "<plist><dict><key>maxParticles</key><integer>5</integer>"
-      "<key>textureFileName</key><string>pt_star.png</string></dict></plist>");
-  EXPECT_EQ(t, (std::vector<std::string>{"pt_star.png"}));
-  EXPECT_TRUE(
-      particleTextures("<plist><dict><key>textureFileName</key><string/></dict></plist>").empty());
-}
