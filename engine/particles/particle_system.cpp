@@ -166,7 +166,8 @@ void ParticleSystem::emitOne(const Affine& frame) {
   p.radialAccel = radial;
   p.tangentialAccel = tangential;
   p.color = startColor;
-  float inv = 1.0f / life;
+  // A very short life must not turn the rates of change infinite.
+  float inv = 1.0f / std::max(life, 1e-6f);
   p.colorDelta = {(endColor.r - startColor.r) * inv, (endColor.g - startColor.g) * inv,
                   (endColor.b - startColor.b) * inv, (endColor.a - startColor.a) * inv};
   p.size = startSize;
