@@ -11,7 +11,7 @@ namespace {
 
 // Longest side of a label's picture; text beyond it is cut off (and logged), so that a
 // runaway string cannot ask for an unbounded picture.
-constexpr int kMaxPictureSide = 4096;
+constexpr int kMaxLabelSide = 4096;
 
 struct Coverage {
   int w = 0, h = 0;
@@ -203,7 +203,7 @@ void Label::render() {
   };
   std::vector<Placed> placed;
   int inkX0 = 0, inkY0 = 0, inkX1 = 0, inkY1 = 0;
-  const int glyphMax = static_cast<int>(std::min(4.0f * size_ + 16.0f, float(kMaxPictureSide)));
+  const int glyphMax = static_cast<int>(std::min(4.0f * size_ + 16.0f, float(kMaxLabelSide)));
   float top = 0;
   if (vAlign_ == TextVAlignment::Center) top = (box.height - layout_.height()) / 2;
   if (vAlign_ == TextVAlignment::Bottom) top = box.height - layout_.height();
@@ -239,21 +239,23 @@ void Label::render() {
   }
   if (placed.empty()) return;
 
-  // Room around the ink for the outline and the shadow.
+  // Room around the ink for the outline and the shadow, plus a clear pixel so that the
+  // picture's edge texels are transparent: drawn between pixels, the filtered edge then
+  // fades out instead of repeating the outermost ink.
   const int grow = outlineWidth_ > 0 ? static_cast<int>(std::ceil(outlineWidth_)) : 0;
   const int sdx = shadow_ ? static_cast<int>(std::lround(shadowOffset_.x)) : 0;
   const int sdy = shadow_ ? static_cast<int>(std::lround(-shadowOffset_.y)) : 0;
   const int soft = shadow_ ? static_cast<int>(std::ceil(shadowBlur_)) : 0;
-  const int padL = grow + std::max(0, -sdx) + soft, padR = grow + std::max(0, sdx) + soft;
-  const int padT = grow + std::max(0, -sdy) + soft, padB = grow + std::max(0, sdy) + soft;
+  const int padL = 1 + grow + std::max(0, -sdx) + soft, padR = 1 + grow + std::max(0, sdx) + soft;
+  const int padT = 1 + grow + std::max(0, -sdy) + soft, padB = 1 + grow + std::max(0, sdy) + soft;
   const int x0 = inkX0 - padL, y0 = inkY0 - padT;
   long long w = static_cast<long long>(inkX1 - inkX0) + padL + padR;
   long long h = static_cast<long long>(inkY1 - inkY0) + padT + padB;
-  if (w > kMaxPictureSide || h > kMaxPictureSide) {
+  if (w > kMaxLabelSide || h > kMaxLabelSide) {
     logOnce("label-size:" + text_.substr(0, 40),
             "label text \"" + text_.substr(0, 40) + "\" is too large to draw whole; it is cut off");
-    w = std::min<long long>(w, kMaxPictureSide);
-    h = std::min<long long>(h, kMaxPictureSide);
+    w = std::min<long long>(w, kMaxLabelSide);
+    h = std::min<long long>(h, kMaxLabelSide);
   }
 
   Coverage fill{static_cast<int>(w), static_cast<int>(h),

@@ -35,6 +35,8 @@ class ProgressBar : public Node {
 
   void draw(Renderer& r, const Affine& world) override;
   std::string describe() const override;
+  /// The sprite's picture file.
+  std::string pictureName() const override { return sprite_ ? sprite_->getFileName() : ""; }
 
  private:
   RefPtr<Sprite> sprite_;
