@@ -1,6 +1,8 @@
 // The SDL audio backend on SDL's dummy sound driver: real mixing, no sound card.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -50,6 +52,17 @@ std::string sineWav(double seconds, double hz = 440) {
     put16(s,
           static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(2 * M_PI * hz * i / rate))));
   return s;
+}
+
+/// Runs a program with arguments (no shell); true when it ran and exited with 0.
+bool runProgram(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 class SdlAudioTest : public ::testing::Test {
@@ -159,6 +172,17 @@ TEST_F(SdlAudioTest, MusicAtVolumeZeroKeepsPlaying) {
   EXPECT_TRUE(audio_->isBackgroundMusicPlaying());
   audio_->stopBackgroundMusic();
   EXPECT_FALSE(audio_->isBackgroundMusicPlaying());
+}
+
+TEST_F(SdlAudioTest, Mp3PlaysAsMusicAndAsEffect) {
+  // The game's sounds are MP3; the encoder of the asset pipeline makes a small one.
+  if (!runProgram({"lame", "--quiet", (dir_ / "long.wav").string(), (dir_ / "tone.mp3").string()}))
+    GTEST_SKIP() << "lame is not installed";
+  audio_->playBackgroundMusic("tone.mp3", true);
+  EXPECT_TRUE(audio_->isBackgroundMusicPlaying());
+  unsigned id = audio_->playEffect("tone.mp3");
+  EXPECT_TRUE(audio_->isEffectPlaying(id));
+  EXPECT_EQ(linesNaming("tone.mp3"), 0);
 }
 
 TEST_F(SdlAudioTest, MissingOrBrokenFilesAreSilentAndLoggedOnce) {
