@@ -32,6 +32,9 @@ Node::~Node() {
 }
 
 void Node::setLocalZOrder(int z) {
+  // Setting the z it already has keeps its place among equals (only adding or reordering
+  // puts a node behind them).
+  if (z == localZ_) return;
   if (parent_) {
     parent_->reorderChild(this, z);
   } else {
@@ -71,7 +74,7 @@ const std::vector<RefPtr<Node>>& Node::getChildren() {
   return children_;
 }
 
-void Node::sortChildren() {
+void Node::sortChildren() const {
   if (!childrenDirty_) return;
   std::stable_sort(children_.begin(), children_.end(),
                    [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
@@ -82,12 +85,14 @@ void Node::sortChildren() {
 }
 
 Node* Node::getChildByTag(int tag) const {
+  sortChildren();
   for (auto& c : children_)
     if (c->tag_ == tag) return c.get();
   return nullptr;
 }
 
 Node* Node::getChildByName(const std::string& name) const {
+  sortChildren();
   for (auto& c : children_)
     if (c->name_ == name) return c.get();
   return nullptr;

@@ -91,7 +91,9 @@ class Node : public Ref {
   /// Children sorted by z (equal z in the order they were added).
   const std::vector<RefPtr<Node>>& getChildren();
   std::size_t getChildrenCount() const { return children_.size(); }
+  /// The first child in drawing order (z, then arrival) with the tag, or nullptr.
   Node* getChildByTag(int tag) const;
+  /// The first child in drawing order with the name, or nullptr.
   Node* getChildByName(const std::string& name) const;
   /// Removes a child; with cleanup its actions and scheduled calls (and its subtree's) stop.
   /// The child stays alive until the end of the frame.
@@ -167,7 +169,7 @@ class Node : public Ref {
   unsigned getOrderOfArrival() const { return arrival_; }
 
  private:
-  void sortChildren();
+  void sortChildren() const;
   void collectInto(std::vector<std::pair<float, Node*>>& out, bool includeHidden, float gz);
 
   Vec2 position_;
@@ -184,8 +186,9 @@ class Node : public Ref {
   std::string name_;
   unsigned arrival_ = 0;
   Node* parent_ = nullptr;
-  std::vector<RefPtr<Node>> children_;
-  bool childrenDirty_ = false;
+  // Sorted lazily; lookups sort too, so that they answer the same before and after drawing.
+  mutable std::vector<RefPtr<Node>> children_;
+  mutable bool childrenDirty_ = false;
   bool running_ = false;
 };
 

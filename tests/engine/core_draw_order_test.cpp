@@ -113,6 +113,27 @@ TEST_F(DrawOrderTest, ReorderingMovesANodeBehindItsNewEquals) {
   EXPECT_EQ(t.byName["c"]->getLocalZOrder(), -1);
 }
 
+TEST_F(DrawOrderTest, SettingTheSameZKeepsTheNodesPlace) {
+  Tree t({{"a", nullptr}, {"b", nullptr}});
+  t.byName["a"]->setLocalZOrder(0);
+  EXPECT_EQ(t.order(), "r a b");
+}
+
+TEST_F(DrawOrderTest, LookupsAnswerInDrawingOrderWhetherOrNotAnythingWasDrawn) {
+  // Two children share a tag and a name; the one drawn first is found, drawn or not.
+  for (bool drawnFirst : {false, true}) {
+    Tree t({{"late", nullptr, 0}, {"early", nullptr, -1}});
+    for (auto& [name, node] : t.byName)
+      if (name != "r") {
+        node->setTag(4);
+        node->setName("twin");
+      }
+    if (drawnFirst) t.order();
+    EXPECT_EQ(t.root->getChildByTag(4), t.byName["early"]) << drawnFirst;
+    EXPECT_EQ(t.root->getChildByName("twin"), t.byName["early"]) << drawnFirst;
+  }
+}
+
 TEST_F(DrawOrderTest, ChildrenListIsSortedByZThenArrival) {
   Tree t({{"a", nullptr, 1}, {"b", nullptr, -1}, {"c", nullptr, 1}, {"d", nullptr}});
   std::string names;
