@@ -11,8 +11,8 @@ RefPtr<CallFunc> CallFunc::create(std::function<void()> fn) {
 void CallFunc::execute() {
   if (!fn_) return;
   // The function may stop the sequence that owns this call and so drop the last other
-  // reference to it; it must outlive its own function.
-  RefPtr<CallFunc> keep(this);
+  // reference to it; it must outlive its own function. (An unowned call is left alone.)
+  RefPtr<CallFunc> keep(referenceCount() > 0 ? this : nullptr);
   fn_();
 }
 

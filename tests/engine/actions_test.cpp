@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,8 @@ std::vector<IntervalCase> intervalCases() {
   };
 }
 
+void PrintTo(const IntervalCase& c, std::ostream* os) { *os << c.name; }
+
 class IntervalActionTest : public ActionsTest,
                            public ::testing::WithParamInterface<IntervalCase> {};
 
@@ -356,6 +359,10 @@ struct EaseCase {
   double want;  // worked out by hand from the closed forms
 };
 
+void PrintTo(const EaseCase& c, std::ostream* os) {
+  *os << c.curve << " p=" << c.period << " t=" << c.t;
+}
+
 class EaseCurveTest : public ::testing::TestWithParam<EaseCase> {};
 
 TEST_P(EaseCurveTest, MatchesClosedForm) {
@@ -410,6 +417,8 @@ struct InstantCase {
   std::function<void(Node*)> setup;
   std::function<bool(Node*, int)> done;  // the effect happened
 };
+
+void PrintTo(const InstantCase& c, std::ostream* os) { *os << c.name; }
 
 class InstantActionTest : public ActionsTest, public ::testing::WithParamInterface<InstantCase> {};
 
@@ -472,6 +481,10 @@ struct BlinkCase {
   std::vector<std::pair<int, bool>> seen;  // (frame after start, visible)
 };
 
+void PrintTo(const BlinkCase& c, std::ostream* os) {
+  *os << (c.startVisible ? "visible" : "hidden") << ", " << c.times << " times";
+}
+
 class BlinkTest : public ActionsTest, public ::testing::WithParamInterface<BlinkCase> {};
 
 TEST_P(BlinkTest, HiddenThenShownEachBlinkAndRestoredAfter) {
@@ -521,6 +534,8 @@ struct DelayCallCase {
   float delay;
   unsigned long frame;  // frame after adding in which the call runs
 };
+
+void PrintTo(const DelayCallCase& c, std::ostream* os) { *os << c.delay << " s"; }
 
 class DelayCallTest : public ActionsTest, public ::testing::WithParamInterface<DelayCallCase> {};
 
@@ -633,6 +648,8 @@ struct ZeroTimeCase {
   int wantCalls;
   int wantRunning;
 };
+
+void PrintTo(const ZeroTimeCase& c, std::ostream* os) { *os << c.name; }
 
 class ZeroTimeRepeatTest : public ActionsTest,
                            public ::testing::WithParamInterface<ZeroTimeCase> {};
