@@ -57,10 +57,15 @@ TEST(Splash, LastsTwoAndAHalfSecondsWithoutBannerCalls) {
   tempNext = 55;  // the splash puts the title screen's code back itself
   g.h.stepFrames(148);
   EXPECT_EQ(tempNext, 55);
+  EXPECT_TRUE(g.host->calls().empty());
   g.h.stepFrames(1);  // frame 150 since the splash began: 2.5 s
   EXPECT_EQ(tempNext, 100);
-  EXPECT_TRUE(g.host->calls().empty());
+  // The only call is the title screen's own, made while it is built.
+  EXPECT_EQ(g.hostMethods(), (std::vector<std::string>{"hideBanner"}));
+  g.h.stepFrames(1);
+  EXPECT_EQ(g.screen(), "MainScreen");
   // The next loading screen takes the normal path.
+  g.host->clear();
   NextScene(0);
   g.h.stepFrames(1);
   EXPECT_EQ(g.hostMethods(), (std::vector<std::string>{"hideBanner", "showRectBanner"}));
@@ -134,6 +139,7 @@ TEST(Background, PausesActionsAndSoundAndResumesThem) {
   using K = engine::AudioEvent::Kind;
   std::vector<K> kinds;
   for (auto& e : g.h.audio().events()) kinds.push_back(e.kind);
+  kinds.resize(std::min<std::size_t>(kinds.size(), 4));  // the title screen's music follows
   EXPECT_EQ(kinds, (std::vector<K>{K::MusicPause, K::PauseAll, K::MusicResume, K::ResumeAll}));
 }
 
