@@ -1,7 +1,5 @@
 // The headless harness: its set-up and tear-down, input in any node's space through the real
 // input path, frames, finders and recordings.
-#include "engine/testing/harness.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +12,7 @@
 #include "engine/platform/files.h"
 #include "engine/platform/log.h"
 #include "engine/platform/user_defaults.h"
+#include "engine/testing/harness.h"
 
 namespace fs = std::filesystem;
 
