@@ -97,7 +97,11 @@ std::string checkTtf(const std::string& b) {
 }  // namespace
 
 bool isAssetName(const std::string& s) {
-  if (s.empty() || s.find('/') != std::string::npos) return false;
+  // Bare file names: letters, digits, spaces (as in "tap button.mp3"), _ - . and the % of a
+  // family's format. Anything else (a path, a log message with ':') is not a name.
+  if (s.empty() || s.front() == ' ' || s.back() == ' ') return false;
+  for (char c : s)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && !std::strchr(" _-.%", c)) return false;
   for (const char* ext : {".png", ".jpg", ".mp3", ".plist", ".ttf"})
     if (endsWith(s, ext) && s.size() > std::strlen(ext)) return true;
   return false;
@@ -300,20 +304,6 @@ std::string checkFile(const std::string& name, const std::string& bytes) {
   if (endsWith(name, ".plist")) return checkPlist(bytes);
   if (endsWith(name, ".ttf")) return checkTtf(bytes);
   return "not a kind of file the game loads";
-}
-
-std::vector<std::string> particleTextures(const std::string& bytes) {
-  std::vector<std::string> out;
-  pugi::xml_document doc;
-  if (!doc.load_buffer(bytes.data(), bytes.size())) return out;
-  for (auto key : doc.child("plist").child("dict").children("key")) {
-    std::string k = key.text().as_string();
-    if (k != "textureFileName") continue;
-    auto value = key.next_sibling();
-    if (std::string(value.name()) == "string" && *value.text().as_string())
-      out.push_back(value.text().as_string());
-  }
-  return out;
 }
 
 }  // namespace salon_audit

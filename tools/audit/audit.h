@@ -59,7 +59,4 @@ std::vector<FamilyDecl> familiesInNamesList(const std::string& text);
 /// What is wrong with a file's bytes for the kind its name says; empty when nothing is.
 std::string checkFile(const std::string& name, const std::string& bytes);
 
-/// The picture names a particle property list refers to (its texture keys).
-std::vector<std::string> particleTextures(const std::string& bytes);
-
 }  // namespace salon_audit

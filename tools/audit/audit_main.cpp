@@ -10,7 +10,8 @@
 //     .jpg, .mp3, .plist or .ttf; a printf-style family ("Level%d.png") takes its ranges from
 //     an "assets: 1..12" comment on its line or the line above, or else from a names list
 //     that declares the same format,
-//   - the pictures named inside the generated particle files.
+//   - the pictures named inside the generated particle files (read by the engine's parser,
+//     which also finds their unknown keys and bad values).
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/particles/particle_definition.h"
 #include "tools/audit/audit.h"
 
 namespace fs = std::filesystem;
@@ -82,7 +84,9 @@ int main(int argc, char** argv) {
   }
   if (fs::is_directory(assets))
     for (const auto& e : fs::directory_iterator(assets))
-      if (e.is_regular_file())
+      // The build's own files share the root with the search folders.
+      if (e.is_regular_file() && e.path().filename() != "Makefile" &&
+          e.path().extension() != ".cmake" && e.path().extension() != ".ninja")
         std::cout << "note: " << e.path().filename().string()
                   << " lies in the asset root, outside every search folder\n";
   for (const auto& [n, where] : generated) {
@@ -170,10 +174,22 @@ int main(int argc, char** argv) {
     }
   }
 
-  for (const auto& [n, where] : generated)
-    if (n.ends_with(".plist"))
-      for (auto& t : particleTextures(readFile(fs::path(assets) / where[0] / n)))
-        wanted.push_back({t, "particle file " + n});
+  // Particle files are read by the engine's own parser: a key it does not know or a value
+  // it cannot use is a fault of the file, and the pictures they name are wanted.
+  std::map<std::string, std::string> particleFaults;
+  for (const auto& [n, where] : generated) {
+    if (!n.ends_with(".plist")) continue;
+    auto res = engine::parseParticleDefinition(readFile(fs::path(assets) / where[0] / n));
+    std::string why;
+    if (!res.ok) why = res.error;
+    for (auto& k : res.badKeys)
+      why += (why.empty() ? "" : "; ") + std::string("bad value for ") + k;
+    for (auto& k : res.unknownKeys)
+      why += (why.empty() ? "" : "; ") + std::string("unknown key ") + k;
+    if (!why.empty()) particleFaults[n] = why;
+    if (!res.definition.texture.empty())
+      wanted.push_back({res.definition.texture, "particle file " + n});
+  }
 
   for (auto& e : errors) {
     std::cout << "ERROR: " << e << "\n";
@@ -197,6 +213,7 @@ int main(int argc, char** argv) {
   int bad = 0;
   for (const auto& [n, where] : generated) {
     std::string why = checkFile(n, readFile(fs::path(assets) / where[0] / n));
+    if (why.empty() && particleFaults.count(n)) why = particleFaults[n];
     if (!why.empty()) {
       std::cout << "BROKEN: " << where[0] << "/" << n << ": " << why << "\n";
       ++bad;

@@ -317,8 +317,8 @@ std::vector<double> renderEvent(const Event& e, const Recipe& r, bool whole) {
         src[i] = rng.uniform() < density / kRate ? rng.bipolar() * 4 : 0;
     }
   } else {
-    double ratio = e.num("ratio", 2), index = e.num("index", 0);
-    auto [i0, i1] = e.range("index", index);
+    double ratio = e.num("ratio", 2);
+    auto [i0, i1] = e.range("index", 0);
     double duty = e.num("duty", 0.5);
     std::string wave = osc == "fm" ? "sine" : osc;
     for (int v = 0; v < voices; ++v) {
@@ -389,10 +389,17 @@ std::vector<double> synthesise(const Recipe& r) {
     bool whole = r.loop && e.opt.count("dur") && e.opt.at("dur") == "loop";
     for (int k = 0; k < reps; ++k) {
       Event ev = e;
-      if (reps > 1 && e.has("jitter")) {
+      if (reps > 1) {
+        // Repeats: "fstep" raises each one by that many semitones, "jitter" varies their
+        // loudness and "fjitter" their pitch (semitones), all from a fixed seed.
         Rng jr(static_cast<uint64_t>(e.line * 7919 + k));
-        double j = e.num("jitter", 0);
-        ev.opt["gain"] = std::to_string(e.num("gain", 1) * (1 - j * jr.uniform()));
+        double semis = k * e.num("fstep", 0) + e.num("fjitter", 0) * jr.bipolar();
+        if (semis != 0) {
+          auto [f0, f1] = e.range("f", 440);
+          double m = std::pow(2.0, semis / 12.0);
+          ev.opt["f"] = std::to_string(f0 * m) + ">" + std::to_string(f1 * m);
+        }
+        ev.opt["gain"] = std::to_string(e.num("gain", 1) * (1 - e.num("jitter", 0) * jr.uniform()));
         ev.opt["seed"] = std::to_string(e.line * 131 + k);
       }
       auto buf = renderEvent(ev, r, whole);
@@ -501,12 +508,14 @@ void level(std::vector<double>& s, const Recipe& r) {
   double rms = loudestWindowRms(s, r.loop);
   if (rms <= 1e-9) fail("the sound is silent");
   double g = std::pow(10.0, r.loudness / 20.0) / rms;
-  const double ceiling = std::pow(10.0, -1.0 / 20.0);  // -1 dBFS
-  const double knee = 0.7;
+  // -3 dBFS before encoding leaves room for the overshoot of MP3 coding, so the decoded
+  // sound stays under -1 dBFS.
+  const double ceiling = std::pow(10.0, -3.0 / 20.0);
+  const double knee = 0.5;
   for (double& x : s) {
     double y = x * g, m = std::fabs(y);
     if (m > knee) {
-      // Soft knee: peaks above 0.7 bend smoothly towards the ceiling and never cross it.
+      // Soft knee: peaks above 0.5 bend smoothly towards the ceiling and never cross it.
       double over = (m - knee) / (ceiling - knee);
       m = knee + (ceiling - knee) * std::tanh(over);
       y = y < 0 ? -m : m;
@@ -563,9 +572,9 @@ int main(int argc, char** argv) {
       if (said.empty()) fail("a voice line needs text=\"...\"");
       run({"espeak-ng", "-v", get(r.voice, "voice", "en-us+f5"), "-p", get(r.voice, "pitch", "80"),
            "-s", get(r.voice, "speed", "150"), "-a", "150", "-w", tmp + "1.wav", said});
-      run({"sox", "-R", "-D", "-q", tmp + "1.wav", "-b", "16", "-c", "1", tmp + "2.wav", "pitch",
-           get(r.voice, "lift", "300"), "treble", get(r.voice, "treble", "4"), "rate", "-v",
-           std::to_string(kRate)});
+      run({"sox", "-R", "-D", "-q", tmp + "1.wav", "-b", "16", "-c", "1", tmp + "2.wav", "gain",
+           "-8", "pitch", get(r.voice, "lift", "300"), "treble", get(r.voice, "treble", "4"),
+           "rate", "-v", std::to_string(kRate)});
       int rate = 0;
       s = readWav(tmp + "2.wav", rate);
       if (rate != kRate) fail("sox gave the wrong rate");
