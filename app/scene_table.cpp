@@ -2,6 +2,7 @@
 
 #include "menus/LevelScreen.h"
 #include "menus/MainScreen.h"
+#include "scenes/home_spa/SleepingView.h"
 
 // Codes of screens that are not part of the game yet return nothing, so the loading screen
 // stays where it is, as for any unknown code.
@@ -9,6 +10,8 @@ SceneFactory sceneForCode(int code) {
   switch (code) {
     case 0:
       return &LevelScreen::createScene;
+    case 1:
+      return &SleepingView::createScene;
     case 100:
       return &MainScreen::createScene;
     default:
