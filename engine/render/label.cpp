@@ -19,38 +19,51 @@ struct Coverage {
   uint8_t at(int x, int y) const { return a[static_cast<std::size_t>(y) * w + x]; }
 };
 
-// Grows the coverage by `radius` pixels in every direction (a disc), so that an outline
-// keeps the antialiased edge of the glyphs it surrounds.
-Coverage dilate(const Coverage& in, float radius) {
-  struct Offset {
-    int dx, dy;
-    unsigned weight;  // 0 to 256
-  };
-  std::vector<Offset> disc;
-  const int r = static_cast<int>(std::ceil(radius));
-  for (int dy = -r; dy <= r; ++dy) {
-    for (int dx = -r; dx <= r; ++dx) {
-      if (dx == 0 && dy == 0) continue;
-      float d = std::sqrt(static_cast<float>(dx * dx + dy * dy));
-      float wgt = std::clamp(radius + 1.0f - d, 0.0f, 1.0f);
-      if (wgt > 0) disc.push_back({dx, dy, static_cast<unsigned>(std::lround(wgt * 256))});
-    }
+// out[x] = the largest of in[x - h .. x + h] (the row is clear beyond its ends), in a few
+// steps per pixel whatever h is: maxima from the start and from the end of blocks of
+// 2h + 1 cover any window between them.
+void rowMax(const uint8_t* in, int w, int h, uint8_t* out, std::vector<uint8_t>& pad,
+            std::vector<uint8_t>& pre, std::vector<uint8_t>& suf) {
+  const int k = 2 * h + 1, len = w + 2 * h;
+  pad.assign(len, 0);
+  std::copy(in, in + w, pad.begin() + h);
+  pre.resize(len);
+  suf.resize(len);
+  for (int b = 0; b < len; b += k) {
+    const int e = std::min(b + k, len);
+    pre[b] = pad[b];
+    for (int i = b + 1; i < e; ++i) pre[i] = std::max(pre[i - 1], pad[i]);
+    suf[e - 1] = pad[e - 1];
+    for (int i = e - 2; i >= b; --i) suf[i] = std::max(suf[i + 1], pad[i]);
   }
-  Coverage out = in;
-  for (int y = 0; y < in.h; ++y) {
-    for (int x = 0; x < in.w; ++x) {
-      const unsigned f = in.at(x, y);
-      if (f == 0) continue;
-      // A solid pixel amid solid neighbours adds nothing their discs do not.
-      if (f == 255 && x > 0 && y > 0 && x + 1 < in.w && y + 1 < in.h && in.at(x - 1, y) == 255 &&
-          in.at(x + 1, y) == 255 && in.at(x, y - 1) == 255 && in.at(x, y + 1) == 255)
-        continue;
-      for (const Offset& o : disc) {
-        const int nx = x + o.dx, ny = y + o.dy;
-        if (nx < 0 || ny < 0 || nx >= in.w || ny >= in.h) continue;
-        uint8_t& dst = out.a[static_cast<std::size_t>(ny) * in.w + nx];
-        const uint8_t v = static_cast<uint8_t>((f * o.weight) >> 8);
-        if (v > dst) dst = v;
+  for (int x = 0; x < w; ++x) out[x] = std::max(suf[x], pre[x + 2 * h]);
+}
+
+// Grows the coverage by `radius` pixels in every direction (a disc), so that an outline
+// keeps the antialiased edge of the glyphs it surrounds. Row dy of the disc is a run of
+// maxima along the source rows, shared by dy and -dy.
+Coverage dilate(const Coverage& in, float radius) {
+  const int r = static_cast<int>(std::ceil(radius));
+  const float reach = radius + 0.5f;
+  std::vector<bool> inked(in.h, false);
+  for (int y = 0; y < in.h; ++y)
+    for (int x = 0; x < in.w && !inked[y]; ++x) inked[y] = in.at(x, y) != 0;
+  Coverage out{in.w, in.h, std::vector<uint8_t>(in.a.size(), 0)};
+  std::vector<uint8_t> runs(in.a.size()), pad, pre, suf;
+  const std::size_t w = static_cast<std::size_t>(in.w);
+  for (int dy = 0; dy <= r; ++dy) {
+    const float h2 = reach * reach - static_cast<float>(dy * dy);
+    if (h2 < 0) break;
+    const int half = std::min(r, static_cast<int>(std::floor(std::sqrt(h2))));
+    for (int y = 0; y < in.h; ++y)
+      if (inked[y]) rowMax(&in.a[y * w], in.w, half, &runs[y * w], pad, pre, suf);
+    for (int y = 0; y < in.h; ++y) {
+      uint8_t* dst = &out.a[y * w];
+      for (int sy : {y - dy, y + dy}) {
+        if (sy < 0 || sy >= in.h || !inked[sy]) continue;
+        const uint8_t* src = &runs[sy * w];
+        for (std::size_t x = 0; x < w; ++x) dst[x] = std::max(dst[x], src[x]);
+        if (dy == 0) break;
       }
     }
   }
@@ -292,21 +305,34 @@ void Label::render() {
   if (grow > 0) layers[count++] = {&outline, outlineColor_};
   layers[count++] = {&fill, textColor_};
   for (std::size_t i = 0; i < fill.a.size(); ++i) {
-    // Premultiplied "over", bottom layer first, in units of 1/255.
-    float r = 0, g = 0, b = 0, a = 0;
-    for (int k = 0; k < count; ++k) {
-      const float s = layers[k].cov->a[i] / 255.0f * layers[k].color.a / 255.0f;
-      if (s <= 0) continue;
-      const float keep = 1.0f - s;
-      r = layers[k].color.r * s + r * keep;
-      g = layers[k].color.g * s + g * keep;
-      b = layers[k].color.b * s + b * keep;
-      a = 255.0f * s + a * keep;
+    // Premultiplied "over", bottom layer first, in units of 1/(255 x 255).
+    uint32_t r = 0, g = 0, b = 0, a = 0;
+    // Layers under one that covers the pixel opaquely do not show.
+    int first = 0;
+    bool any = false;
+    for (int k = count - 1; k >= 0; --k) {
+      any = any || layers[k].cov->a[i] != 0;
+      if (layers[k].cov->a[i] == 255 && layers[k].color.a == 255) {
+        first = k;
+        break;
+      }
     }
-    out[4 * i + 0] = static_cast<uint8_t>(std::lround(std::min(r, a)));
-    out[4 * i + 1] = static_cast<uint8_t>(std::lround(std::min(g, a)));
-    out[4 * i + 2] = static_cast<uint8_t>(std::lround(std::min(b, a)));
-    out[4 * i + 3] = static_cast<uint8_t>(std::lround(a));
+    if (!any) continue;
+    for (int k = first; k < count; ++k) {
+      const uint32_t s = (layers[k].cov->a[i] * uint32_t(layers[k].color.a) + 127) / 255;
+      if (s == 0) continue;
+      const uint32_t keep = 255 - s;
+      r = layers[k].color.r * s + r * keep / 255;
+      g = layers[k].color.g * s + g * keep / 255;
+      b = layers[k].color.b * s + b * keep / 255;
+      a = 255 * s + a * keep / 255;
+    }
+    if (a == 0) continue;
+    const uint32_t pa = (a + 127) / 255;
+    out[4 * i + 0] = static_cast<uint8_t>(std::min((r + 127) / 255, pa));
+    out[4 * i + 1] = static_cast<uint8_t>(std::min((g + 127) / 255, pa));
+    out[4 * i + 2] = static_cast<uint8_t>(std::min((b + 127) / 255, pa));
+    out[4 * i + 3] = static_cast<uint8_t>(pa);
   }
   tex->contentChanged();
   texture_ = tex;

@@ -150,6 +150,24 @@ TEST_F(LabelTest, OpacityAndColourTintTheTextLikeASprite) {
     // The middle of the stem is fully covered.
     EXPECT_TRUE(near(pixel(f, 50, 50), c.want, 2)) << int(c.opacity);
   }
+
+  // A see-through text colour shows its outline (or what lies under the label) through it.
+  struct Layered {
+    Color4B text;
+    bool outline;
+    Px want;
+  } layered[] = {
+      {{255, 0, 0, 128}, false, {128, 0, 0, 255}},
+      {{255, 0, 0, 128}, true, {128, 0, 127, 255}},
+      {{255, 0, 0, 0}, true, {0, 0, 255, 255}},
+  };
+  for (const Layered& c : layered) {
+    auto l = Label::createWithTTF("I", kFont, 40);
+    l->setPosition(50, 50);
+    l->setTextColor(c.text);
+    if (c.outline) l->enableOutline({0, 0, 255, 255}, 2);
+    EXPECT_TRUE(near(pixel(draw(l, 100, 100), 50, 50), c.want, 2));
+  }
 }
 
 TEST_F(LabelTest, ContentSizeIsTheTextOrTheFixedBox) {
