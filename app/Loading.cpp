@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/scene_helpers.h"
 #include "app/scene_table.h"
+#include "app/screen_setup.h"
 #include "engine/actions/actions.h"
 #include "engine/core/game_loop.h"
 #include "engine/particles/particle_system.h"
@@ -11,12 +12,7 @@
 
 using namespace engine;
 
-RefPtr<Scene> Loading::createScene() {
-  RefPtr<Scene> scene = Scene::create();
-  RefPtr<Loading> layer(new Loading());
-  if (layer->init()) scene->addChild(layer);
-  return scene;
-}
+RefPtr<Scene> Loading::createScene() { return sceneWithLayer<Loading>(); }
 
 bool Loading::init() {
   if (!Layer::init()) return false;

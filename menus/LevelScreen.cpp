@@ -3,6 +3,7 @@
 #include "app/Loading.h"
 #include "app/globals.h"
 #include "app/scene_helpers.h"
+#include "app/screen_setup.h"
 #include "engine/actions/actions.h"
 #include "engine/audio/audio.h"
 #include "engine/core/game_loop.h"
@@ -22,12 +23,7 @@ const LevelSpot kLevelSpots[12] = {{415, 180},  {1147, 285}, {1836, 182}, {2421,
 constexpr float kPanelWidth = 2730;
 }  // namespace
 
-RefPtr<Scene> LevelScreen::createScene() {
-  RefPtr<Scene> scene = Scene::create();
-  RefPtr<LevelScreen> layer(new LevelScreen());
-  if (layer->init()) scene->addChild(layer);
-  return scene;
-}
+RefPtr<Scene> LevelScreen::createScene() { return sceneWithLayer<LevelScreen>(); }
 
 bool LevelScreen::init() {
   if (!Layer::init()) return false;
@@ -99,23 +95,11 @@ bool LevelScreen::init() {
     }
   }
 
-  RefPtr<TouchListener> tl = TouchListener::create();
-  tl->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-  tl->onTouchMoved = [this](Touch* t) { storeTouch(t); };
-  tl->onTouchEnded = [this](Touch* t) { storeTouch(t); };
-  GameLoop::get().dispatcher().addListenerWithSceneGraphPriority(tl, this);
-  tl->setEnabled(true);
-  touchListener = tl.get();
-
-  scheduleOnce(
-      [this](float) {
-        RefPtr<KeyListener> kl = KeyListener::create();
-        kl->onKeyReleased = [this](KeyCode k) { onKeyReleased(k); };
-        GameLoop::get().dispatcher().addListenerWithSceneGraphPriority(kl, this);
-        kl->setEnabled(true);
-        keyListener = kl.get();
-      },
-      2.0f, "LevelScreenKeys");
+  touchListener = addTouchListener(
+      this, [this](Touch* t) { return onTouchBegan(t); }, [this](Touch* t) { storeTouch(t); },
+      [this](Touch* t) { storeTouch(t); });
+  addKeyListenerAfter(
+      this, 2.0f, [this](KeyCode k) { onKeyReleased(k); }, &keyListener);
 
   setScale(iSx, iSy);
   return true;

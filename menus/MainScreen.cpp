@@ -3,6 +3,7 @@
 #include "app/Loading.h"
 #include "app/globals.h"
 #include "app/scene_helpers.h"
+#include "app/screen_setup.h"
 #include "engine/actions/actions.h"
 #include "engine/audio/audio.h"
 #include "engine/core/game_loop.h"
@@ -56,12 +57,7 @@ struct ButtonSlot {
 };
 }  // namespace
 
-RefPtr<Scene> MainScreen::createScene() {
-  RefPtr<Scene> scene = Scene::create();
-  RefPtr<MainScreen> layer(new MainScreen());
-  if (layer->init()) scene->addChild(layer);
-  return scene;
-}
+RefPtr<Scene> MainScreen::createScene() { return sceneWithLayer<MainScreen>(); }
 
 bool MainScreen::init() {
   if (!Layer::init()) return false;
@@ -132,28 +128,20 @@ bool MainScreen::init() {
   audio.setEffectsVolume(volume);
   audio.setBackgroundMusicVolume(volume);
 
-  RefPtr<TouchListener> tl = TouchListener::create();
   auto store = [this](Touch* t) {
     Vec2 p = convertToNodeSpace(t->getLocation());
     touchX = p.x;
     touchY = p.y;
   };
-  tl->onTouchBegan = [store](Touch* t) {
-    store(t);
-    return true;
-  };
-  tl->onTouchMoved = store;
-  tl->onTouchEnded = store;
-  GameLoop::get().dispatcher().addListenerWithSceneGraphPriority(tl, this);
-  touchListener = tl.get();
-  scheduleOnce(
-      [this](float) {
-        RefPtr<KeyListener> kl = KeyListener::create();
-        kl->onKeyReleased = [this](KeyCode k) { onKeyReleased(k); };
-        GameLoop::get().dispatcher().addListenerWithSceneGraphPriority(kl, this);
-        keyListener = kl.get();
+  touchListener = addTouchListener(
+      this,
+      [store](Touch* t) {
+        store(t);
+        return true;
       },
-      0.5f, "MainScreenKeys");
+      store, store);
+  addKeyListenerAfter(
+      this, 0.5f, [this](KeyCode k) { onKeyReleased(k); }, &keyListener);
 
   setScale(iSx, iSy);
   return true;

@@ -3,6 +3,7 @@
 #include "app/Loading.h"
 #include "app/globals.h"
 #include "app/scene_helpers.h"
+#include "app/screen_setup.h"
 #include "engine/actions/actions.h"
 #include "engine/audio/audio.h"
 #include "engine/core/game_loop.h"
@@ -38,23 +39,11 @@ bool CommonClass::init() {
   Size nw = nextButton->getContentSize();
   nextButton->setPosition({768 - 0.52f * nw.width, 1024 + iDiffYBtn - 130 - 0.55f * nw.height});
 
-  RefPtr<TouchListener> tl = TouchListener::create();
-  tl->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-  tl->onTouchMoved = [this](Touch* t) { storeTouch(t); };
-  tl->onTouchEnded = [this](Touch* t) { storeTouch(t); };
-  GameLoop::get().dispatcher().addListenerWithSceneGraphPriority(tl, this);
-  tl->setEnabled(true);
-  touchListener = tl.get();
-
-  scheduleOnce(
-      [this](float) {
-        RefPtr<KeyListener> kl = KeyListener::create();
-        kl->onKeyReleased = [this](KeyCode k) { onKeyReleased(k); };
-        GameLoop::get().dispatcher().addListenerWithSceneGraphPriority(kl, this);
-        kl->setEnabled(true);
-        keyListener = kl.get();
-      },
-      0.5f, "CommonClassKeys");
+  touchListener = addTouchListener(
+      this, [this](Touch* t) { return onTouchBegan(t); }, [this](Touch* t) { storeTouch(t); },
+      [this](Touch* t) { storeTouch(t); });
+  addKeyListenerAfter(
+      this, 0.5f, [this](KeyCode k) { onKeyReleased(k); }, &keyListener);
   return true;
 }
 

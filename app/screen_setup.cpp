@@ -1,0 +1,30 @@
+#include "app/screen_setup.h"
+
+#include "engine/core/game_loop.h"
+
+using namespace engine;
+
+TouchListener* addTouchListener(Node* node, std::function<bool(Touch*)> began,
+                                std::function<void(Touch*)> moved,
+                                std::function<void(Touch*)> ended) {
+  RefPtr<TouchListener> tl = TouchListener::create();
+  tl->onTouchBegan = std::move(began);
+  tl->onTouchMoved = std::move(moved);
+  tl->onTouchEnded = std::move(ended);
+  GameLoop::get().dispatcher().addListenerWithSceneGraphPriority(tl, node);
+  tl->setEnabled(true);
+  return tl.get();
+}
+
+void addKeyListenerAfter(Node* node, float delay, std::function<void(KeyCode)> released,
+                         KeyListener** out) {
+  node->scheduleOnce(
+      [node, released, out](float) {
+        RefPtr<KeyListener> kl = KeyListener::create();
+        kl->onKeyReleased = released;
+        GameLoop::get().dispatcher().addListenerWithSceneGraphPriority(kl, node);
+        kl->setEnabled(true);
+        if (out) *out = kl.get();
+      },
+      delay, "screenKeys");
+}
