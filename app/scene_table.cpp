@@ -3,6 +3,7 @@
 #include "menus/LevelScreen.h"
 #include "menus/MainScreen.h"
 #include "scenes/home_spa/SleepingView.h"
+#include "scenes/nails/Manicure.h"
 
 // Codes of screens that are not part of the game yet return nothing, so the loading screen
 // stays where it is, as for any unknown code.
@@ -12,6 +13,8 @@ SceneFactory sceneForCode(int code) {
       return &LevelScreen::createScene;
     case 1:
       return &SleepingView::createScene;
+    case 4:
+      return &Manicure::createScene;
     case 100:
       return &MainScreen::createScene;
     default:
