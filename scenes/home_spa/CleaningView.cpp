@@ -5,6 +5,7 @@
 
 #include "app/globals.h"
 #include "app/scene_helpers.h"
+#include "app/screen_setup.h"
 #include "engine/actions/actions.h"
 #include "engine/audio/audio.h"
 #include "engine/core/game_loop.h"
@@ -101,12 +102,7 @@ void clearSoundOnLater(float seconds) {
 }
 }  // namespace
 
-RefPtr<Scene> CleaningView::createScene() {
-  RefPtr<Scene> scene = Scene::create();
-  RefPtr<CleaningView> layer(new CleaningView());
-  if (layer->init()) scene->addChild(layer);
-  return scene;
-}
+RefPtr<Scene> CleaningView::createScene() { return sceneWithLayer<CleaningView>(); }
 
 bool CleaningView::init() {
   if (!Layer::init()) return false;
@@ -126,16 +122,12 @@ bool CleaningView::init() {
   createArrows();
   StartTimeline();
 
-  RefPtr<TouchListener> tl = TouchListener::create();
-  tl->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-  tl->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-  tl->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
+  touchListener = addTouchListener(
+      this, [this](Touch* t) { return onTouchBegan(t); }, [this](Touch* t) { onTouchMoved(t); },
+      [this](Touch* t) { onTouchEnded(t); });
   // A drag the system takes away (the mouse let go outside the window) ends like a release;
   // otherwise a held litter piece would stay unpickable and the level could not be finished.
-  tl->onTouchCancelled = [this](Touch* t) { onTouchEnded(t); };
-  GameLoop::get().dispatcher().addListenerWithSceneGraphPriority(tl, this);
-  tl->setEnabled(true);
-  touchListener = tl.get();
+  touchListener->onTouchCancelled = [this](Touch* t) { onTouchEnded(t); };
 
   setScale(iSx, iSy);
   return true;

@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "app/scene_helpers.h"
+#include "app/screen_setup.h"
 #include "engine/actions/actions.h"
 #include "engine/audio/audio.h"
 #include "engine/core/game_loop.h"
@@ -16,12 +17,7 @@ constexpr int kPopupTag = 1010;
 constexpr uint8_t kClockWaiting = 254;
 }  // namespace
 
-RefPtr<Scene> SleepingView::createScene() {
-  RefPtr<Scene> scene = Scene::create();
-  RefPtr<SleepingView> layer(new SleepingView());
-  if (layer->init()) scene->addChild(layer);
-  return scene;
-}
+RefPtr<Scene> SleepingView::createScene() { return sceneWithLayer<SleepingView>(); }
 
 bool SleepingView::init() {
   if (!Layer::init()) return false;
@@ -61,14 +57,9 @@ bool SleepingView::init() {
                         CallFunc::create([this] { Ringing(); }), DelayTime::create(2.0f),
                         CallFunc::create([this] { Waking(); })}));
 
-  RefPtr<TouchListener> tl = TouchListener::create();
-  tl->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-  tl->onTouchMoved = [this](Touch* t) { storeTouch(t); };
-  tl->onTouchEnded = [this](Touch* t) { storeTouch(t); };
-  tl->onTouchCancelled = [this](Touch* t) { storeTouch(t); };
-  GameLoop::get().dispatcher().addListenerWithSceneGraphPriority(tl, this);
-  tl->setEnabled(true);
-  touchListener = tl.get();
+  touchListener = addTouchListener(
+      this, [this](Touch* t) { return onTouchBegan(t); }, [this](Touch* t) { storeTouch(t); },
+      [this](Touch* t) { storeTouch(t); });
 
   setScale(iSx, iSy);
   return true;
