@@ -22,9 +22,9 @@ struct PixelRect {
 /// The pixels whose centres lie in an axis-aligned box of pixel space.
 PixelRect pixelsOfBox(float minX, float minY, float maxX, float maxY);
 
-/// Per-channel factors applied to premultiplied source pixels (65536 = unchanged).
+/// Per-channel factors applied to premultiplied source pixels (256 = unchanged).
 struct Modulate {
-  uint32_t r = 65536, g = 65536, b = 65536, a = 65536;
+  uint32_t r = 256, g = 256, b = 256, a = 256;
   bool identity = true;
   /// From a straight tint colour and an opacity (tint.a).
   static Modulate fromTint(Color4B tint);
@@ -46,8 +46,9 @@ Blend resolveBlend(BlendFunc f);
 /// Scratch buffers kept between draws.
 struct Scratch {
   std::vector<uint32_t> row;
-  std::vector<int32_t> i0, i1;
-  std::vector<uint8_t> f;
+  std::vector<uint32_t> across[2];
+  std::vector<int32_t> i0, i1, rowOff;
+  std::vector<uint16_t> w;
 };
 
 /// Draws the texture rectangle `texRect` (texel units, rows from the top) mapped into pixel
@@ -55,6 +56,14 @@ struct Scratch {
 void drawTexturedQuad(Frame& frame, PixelRect clip, const Texture& tex, const Rect& texRect,
                       const Affine& texToPixel, const Modulate& mod, const Blend& blend,
                       Scratch& scratch);
+
+/// True when the quad covers all of `clip` with an opaque picture drawn plainly, so that
+/// whatever was there before does not matter.
+bool coversAndReplaces(PixelRect clip, const Texture& tex, const Rect& texRect,
+                       const Affine& texToPixel, const Modulate& mod, const Blend& blend);
+/// The same for a filled quad.
+bool fillCoversAndReplaces(PixelRect clip, float w, float h, const Affine& localToPixel,
+                           uint32_t premultiplied, const Blend& blend);
 
 /// Fills the rectangle [0, w] x [0, h] mapped by `localToPixel` with a premultiplied colour.
 void fillQuad(Frame& frame, PixelRect clip, float w, float h, const Affine& localToPixel,

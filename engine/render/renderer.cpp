@@ -10,12 +10,17 @@
 namespace engine {
 
 void Frame::clear(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-  const uint8_t px[4] = {r, g, b, a};
   if (r == g && g == b && b == a) {
     std::memset(pixels.data(), r, pixels.size());
     return;
   }
-  for (std::size_t i = 0; i + 4 <= pixels.size(); i += 4) std::memcpy(&pixels[i], px, 4);
+  // Fill one row, then copy it down.
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  if (row == 0 || pixels.size() < row) return;
+  const uint8_t px[4] = {r, g, b, a};
+  for (std::size_t i = 0; i < row; i += 4) std::memcpy(&pixels[i], px, 4);
+  for (std::size_t off = row; off + row <= pixels.size(); off += row)
+    std::memcpy(&pixels[off], pixels.data(), row);
 }
 
 Renderer::Renderer() : scratch_(std::make_unique<raster::Scratch>()) {}
@@ -28,8 +33,8 @@ Affine Renderer::exactFitView(Size design, int w, int h) {
 }
 
 void Renderer::renderScene(Node* root, Frame& frame, Size designSize) {
-  frame.clear(0, 0, 0, 255);
   begin(&frame, exactFitView(designSize, frame.width, frame.height));
+  clearPending_ = true;  // to opaque black
   if (root) renderSubtree(root, Affine::identity());
   end();
 }
@@ -38,11 +43,29 @@ void Renderer::begin(Frame* target, const Affine& view) {
   target_ = target;
   view_ = view;
   clips_.clear();
+  clearPending_ = false;
 }
 
 void Renderer::end() {
+  settleClear();
   target_ = nullptr;
   clips_.clear();
+}
+
+Frame* Renderer::target() const {
+  settleClear();
+  return target_;
+}
+
+void Renderer::settleClear() const {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  if (target_) target_->clear(0, 0, 0, 255);
+}
+
+bool Renderer::clipIsWholeFrame() const {
+  Clip c = currentClip();
+  return target_ && c.x0 == 0 && c.y0 == 0 && c.x1 == target_->width && c.y1 == target_->height;
 }
 
 Renderer::Clip Renderer::currentClip() const {
@@ -90,20 +113,30 @@ void Renderer::collect(Node* node, const Affine& parentWorld, float globalZ, con
 
 void Renderer::renderSubtree(Node* node, const Affine& parentWorld) {
   if (!node || !target_) return;
+  if (lists_.size() <= depth_) lists_.resize(depth_ + 1);
   std::vector<DrawItem> items;
+  items.swap(lists_[depth_]);
+  items.clear();
   collect(node, parentWorld, node->getGlobalZOrder(), currentClip(), items);
-  std::stable_sort(items.begin(), items.end(),
-                   [](const DrawItem& a, const DrawItem& b) { return a.globalZ < b.globalZ; });
+  bool sorted = true;
+  for (std::size_t k = 1; k < items.size() && sorted; ++k)
+    sorted = items[k - 1].globalZ <= items[k].globalZ;
+  if (!sorted)
+    std::stable_sort(items.begin(), items.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.globalZ < b.globalZ; });
   // Keep everything alive while drawing, whatever a draw call does to the tree.
-  std::vector<RefPtr<Node>> hold(items.size());
-  for (std::size_t k = 0; k < items.size(); ++k) hold[k] = items[k].node;
-  std::size_t depth = clips_.size();
+  for (auto& it : items) it.node->retain();
+  std::size_t clipDepth = clips_.size();
+  ++depth_;
   for (auto& it : items) {
     if (it.clip.x0 >= it.clip.x1 || it.clip.y0 >= it.clip.y1) continue;
     clips_.push_back(it.clip);
     it.node->draw(*this, it.world);
-    clips_.resize(depth);
+    clips_.resize(clipDepth);
   }
+  --depth_;
+  for (auto& it : items) it.node->release();
+  items.swap(lists_[depth_]);
 }
 
 void Renderer::drawTexture(const Texture& tex, const Rect& texRect, Size size, const Affine& world,
@@ -125,9 +158,16 @@ void Renderer::drawTexture(const Texture& tex, const Rect& texRect, Size size, c
   local.ty = flipY ? -texRect.minY() * ky : size.height + texRect.minY() * ky;
   Affine m = view_ * world * local;
   Clip c = currentClip();
-  raster::drawTexturedQuad(*target_, {c.x0, c.y0, c.x1, c.y1}, tex, texRect, m,
-                           raster::Modulate::fromTint(tint), raster::resolveBlend(blend),
-                           *scratch_);
+  raster::PixelRect clip{c.x0, c.y0, c.x1, c.y1};
+  raster::Modulate mod = raster::Modulate::fromTint(tint);
+  raster::Blend b = raster::resolveBlend(blend);
+  if (clearPending_) {
+    if (clipIsWholeFrame() && raster::coversAndReplaces(clip, tex, texRect, m, mod, b))
+      clearPending_ = false;
+    else
+      settleClear();
+  }
+  raster::drawTexturedQuad(*target_, clip, tex, texRect, m, mod, b, *scratch_);
 }
 
 void Renderer::fillQuad(Size size, const Affine& world, Color4B color, BlendFunc blend) {
@@ -139,8 +179,17 @@ void Renderer::fillQuad(Size size, const Affine& world, Color4B color, BlendFunc
   };
   uint32_t px = pm(color.r) | (pm(color.g) << 8) | (pm(color.b) << 16) | (a << 24);
   Clip c = currentClip();
-  raster::fillQuad(*target_, {c.x0, c.y0, c.x1, c.y1}, size.width, size.height, view_ * world, px,
-                   raster::resolveBlend(blend));
+  raster::PixelRect clip{c.x0, c.y0, c.x1, c.y1};
+  raster::Blend b = raster::resolveBlend(blend);
+  Affine m = view_ * world;
+  if (clearPending_) {
+    if (clipIsWholeFrame() &&
+        raster::fillCoversAndReplaces(clip, size.width, size.height, m, px, b))
+      clearPending_ = false;
+    else
+      settleClear();
+  }
+  raster::fillQuad(*target_, clip, size.width, size.height, m, px, b);
 }
 
 }  // namespace engine

@@ -75,7 +75,8 @@ class Renderer {
   void popClip();
 
   const Affine& view() const { return view_; }
-  Frame* target() const { return target_; }
+  /// The frame being drawn into (ready for direct writes).
+  Frame* target() const;
 
   /// The world-to-pixel mapping that stretches `designSize` over a frame (exact fit, y up).
   static Affine exactFitView(Size designSize, int frameWidth, int frameHeight);
@@ -94,8 +95,17 @@ class Renderer {
   };
   void collect(Node* node, const Affine& parentWorld, float globalZ, const Clip& clip,
                std::vector<DrawItem>& out);
+  /// Clears the frame if renderScene's clearing is still owed.
+  void settleClear() const;
+  bool clipIsWholeFrame() const;
 
   Frame* target_ = nullptr;
+  // renderScene's clear is put off until something needs the frame: an opaque picture that
+  // covers it all makes the clear unnecessary.
+  mutable bool clearPending_ = false;
+  // Draw lists per nesting level of renderSubtree, kept to avoid allocating every frame.
+  std::vector<std::vector<DrawItem>> lists_;
+  std::size_t depth_ = 0;
   Affine view_;
   std::vector<Clip> clips_;
   std::unique_ptr<raster::Scratch> scratch_;

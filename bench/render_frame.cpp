@@ -1,0 +1,282 @@
+// A representative frame at 1080 x 1920, drawn by the engine's renderer through the scene
+// graph (the game's own path) and, as the peer, by SDL2's software renderer; a plain copy of
+// the frame as the floor; and a 1000-stamp erase stroke into a 768 x 1024 render texture.
+// The last line is `frame_ms=F sdl_ms=S memcpy_ms=M erase_ms=E` (medians, one thread).
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_loop.h"
+#include "engine/core/layer.h"
+#include "engine/core/random.h"
+#include "engine/render/image_io.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kFrameW = 1080, kFrameH = 1920;
+constexpr float kDesignW = 768, kDesignH = 1024;
+constexpr int kRuns = 31;
+
+// Straight RGBA pictures, as the asset files would hold them.
+struct Picture {
+  int w, h;
+  std::vector<uint8_t> rgba;
+};
+
+Picture background() {
+  Picture p{768, 1300, std::vector<uint8_t>(768u * 1300u * 4u)};
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) {
+      uint8_t* q = &p.rgba[(static_cast<size_t>(y) * p.w + x) * 4];
+      q[0] = static_cast<uint8_t>(120 + 100 * std::sin(x * 0.013f));
+      q[1] = static_cast<uint8_t>(90 + 80 * std::cos(y * 0.007f));
+      q[2] = static_cast<uint8_t>((x ^ y) & 0xFF);
+      q[3] = 255;
+    }
+  return p;
+}
+
+// A coloured disc with a soft rim on a transparent square, like the game's item pictures.
+Picture item(int side, int seed) {
+  Picture p{side, side, std::vector<uint8_t>(static_cast<size_t>(side) * side * 4)};
+  float c = side * 0.5f, r = side * 0.47f;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      float d = std::hypot(x + 0.5f - c, y + 0.5f - c);
+      float a = std::clamp((r - d) / 3.0f, 0.0f, 1.0f);
+      uint8_t* q = &p.rgba[(static_cast<size_t>(y) * side + x) * 4];
+      q[0] = static_cast<uint8_t>((seed * 53 + x * 3) & 0xFF);
+      q[1] = static_cast<uint8_t>((seed * 97 + y * 2) & 0xFF);
+      q[2] = static_cast<uint8_t>(200 - (x + y) % 100);
+      q[3] = static_cast<uint8_t>(std::lround(a * 255));
+    }
+  return p;
+}
+
+// A soft round brush: alpha falls from the centre to the rim.
+Picture brush(int side) {
+  Picture p{side, side, std::vector<uint8_t>(static_cast<size_t>(side) * side * 4, 0)};
+  float c = side * 0.5f;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      float d = std::hypot(x + 0.5f - c, y + 0.5f - c) / c;
+      float a = std::clamp(1.0f - d, 0.0f, 1.0f);
+      uint8_t* q = &p.rgba[(static_cast<size_t>(y) * side + x) * 4];
+      q[0] = q[1] = q[2] = 255;
+      q[3] = static_cast<uint8_t>(std::lround(std::sqrt(a) * 255));
+    }
+  return p;
+}
+
+// Where each sprite of the frame goes, in design units (centre), with its turn.
+struct Placement {
+  int picture;  // index into the pictures
+  float x, y, rotation;
+};
+
+double medianMs(int runs, const std::function<void()>& setup, const std::function<void()>& body) {
+  std::vector<double> ms;
+  for (int i = 0; i < runs; ++i) {
+    if (setup) setup();
+    auto t0 = std::chrono::steady_clock::now();
+    body();
+    auto t1 = std::chrono::steady_clock::now();
+    ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  GameLoop& loop = GameLoop::get();
+  loop.reset();
+  engine::random().seed(1);
+  loop.setFrameSize(kFrameW, kFrameH);
+  loop.setDesignResolutionSize(kDesignW, kDesignH);
+
+  // --- the pictures and where they go -------------------------------------------------------
+  std::vector<Picture> pics;
+  pics.push_back(background());
+  const int firstBig = 1;
+  for (int i = 0; i < 4; ++i) pics.push_back(item(120, i));
+  const int firstSmall = static_cast<int>(pics.size());
+  for (int i = 0; i < 4; ++i) pics.push_back(item(40, 10 + i));
+  const int firstTurned = static_cast<int>(pics.size());
+  for (int i = 0; i < 4; ++i) pics.push_back(item(200, 20 + i));
+
+  std::vector<Placement> places;
+  auto rnd = [](float lo, float hi) {
+    return lo + (hi - lo) * (engine::randomU32() % 10000) / 10000.0f;
+  };
+  for (int i = 0; i < 60; ++i) places.push_back({firstBig + i % 4, rnd(60, 708), rnd(60, 964), 0});
+  for (int i = 0; i < 66; ++i)
+    places.push_back({firstSmall + i % 4, rnd(20, 748), rnd(20, 1004), 0});
+  for (int i = 0; i < 20; ++i)
+    places.push_back({firstTurned + i % 4, rnd(100, 668), rnd(100, 924), 7.0f + i * 17.3f});
+
+  // --- the engine's frame: a scene of sprites ----------------------------------------------
+  std::vector<RefPtr<Texture>> textures;
+  for (auto& p : pics) textures.push_back(Texture::createFromStraightRGBA(p.w, p.h, p.rgba.data()));
+  auto scene = Scene::create();
+  auto bg = Sprite::createWithTexture(textures[0]);
+  bg->setAnchorPoint({0, 0});
+  bg->setScale(kDesignW / pics[0].w, kDesignH / pics[0].h);
+  scene->addChild(bg);
+  for (auto& pl : places) {
+    auto s = Sprite::createWithTexture(textures[pl.picture]);
+    s->setPosition(pl.x, pl.y);
+    s->setRotation(pl.rotation);
+    scene->addChild(s);
+  }
+  Renderer renderer;
+  Frame frame;
+  frame.resize(kFrameW, kFrameH);
+  double frameMs = medianMs(kRuns, nullptr, [&] {
+    renderer.renderScene(scene, frame, {kDesignW, kDesignH});
+  });
+  // Where the time goes: the frame with only some of its parts shown.
+  auto partMs = [&](int from, int to) {
+    const auto& kids = scene->getChildren();
+    for (std::size_t i = 0; i < kids.size(); ++i)
+      kids[i]->setVisible(static_cast<int>(i) >= from && static_cast<int>(i) < to);
+    double ms = medianMs(kRuns, nullptr, [&] {
+      renderer.renderScene(scene, frame, {kDesignW, kDesignH});
+    });
+    for (auto& k : kids) k->setVisible(true);
+    return ms;
+  };
+  double bgMs = partMs(0, 1), axisMs = partMs(1, 127), turnedMs = partMs(127, 147),
+         emptyMs = partMs(0, 0);
+  renderer.renderScene(scene, frame, {kDesignW, kDesignH});
+
+  // --- the peer: SDL2's software renderer on a surface --------------------------------------
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_Init(0) != 0) std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+  SDL_Surface* target =
+      SDL_CreateRGBSurfaceWithFormat(0, kFrameW, kFrameH, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+  double sdlMs = -1;
+  double diff = -1;
+  if (!sdl) {
+    std::fprintf(stderr, "no SDL software renderer: %s\n", SDL_GetError());
+  } else {
+    std::vector<SDL_Texture*> sdlTex;
+    for (auto& p : pics) {
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(p.rgba.data(), p.w, p.h, 32, p.w * 4,
+                                                          SDL_PIXELFORMAT_RGBA32);
+      SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, s);
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+      sdlTex.push_back(t);
+      SDL_FreeSurface(s);
+    }
+    const float kx = kFrameW / kDesignW, ky = kFrameH / kDesignH;
+    auto drawSdl = [&] {
+      SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+      SDL_RenderClear(sdl);
+      SDL_RenderCopy(sdl, sdlTex[0], nullptr, nullptr);
+      for (auto& pl : places) {
+        const Picture& p = pics[pl.picture];
+        float w = p.w * kx, h = p.h * ky;
+        SDL_FRect dst{pl.x * kx - w / 2, (kDesignH - pl.y) * ky - h / 2, w, h};
+        if (pl.rotation != 0) {
+          SDL_RenderCopyExF(sdl, sdlTex[pl.picture], nullptr, &dst, pl.rotation, nullptr,
+                            SDL_FLIP_NONE);
+        } else {
+          SDL_RenderCopyF(sdl, sdlTex[pl.picture], nullptr, &dst);
+        }
+      }
+      SDL_RenderFlush(sdl);
+    };
+    sdlMs = medianMs(kRuns, nullptr, drawSdl);
+    // How far apart the two pictures are, as a check that both drew the same frame.
+    SDL_Surface* peer = SDL_ConvertSurfaceFormat(target, SDL_PIXELFORMAT_RGBA32, 0);
+    double sum = 0;
+    for (int y = 0; peer && y < kFrameH; ++y) {
+      const uint8_t* a =
+          static_cast<const uint8_t*>(peer->pixels) + static_cast<size_t>(y) * peer->pitch;
+      const uint8_t* b = frame.at(0, y);
+      for (int i = 0; i < kFrameW * 4; ++i)
+        if (i % 4 != 3) sum += std::abs(int(a[i]) - int(b[i]));
+    }
+    if (const char* dump = std::getenv("RENDER_FRAME_DUMP"); dump && peer) {
+      // Both pictures as PNG, to look at side by side.
+      savePng(std::string(dump) + "/engine.png", kFrameW, kFrameH, frame.pixels.data());
+      SDL_LockSurface(peer);
+      std::vector<uint8_t> rows(static_cast<size_t>(kFrameW) * kFrameH * 4);
+      for (int y = 0; y < kFrameH; ++y)
+        std::memcpy(
+            &rows[static_cast<size_t>(y) * kFrameW * 4],
+            static_cast<const uint8_t*>(peer->pixels) + static_cast<size_t>(y) * peer->pitch,
+            kFrameW * 4);
+      SDL_UnlockSurface(peer);
+      savePng(std::string(dump) + "/sdl.png", kFrameW, kFrameH, rows.data());
+    }
+    if (peer) SDL_FreeSurface(peer);
+    diff = sum / (double(kFrameW) * kFrameH * 3);
+    for (auto* t : sdlTex) SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(sdl);
+  }
+  if (target) SDL_FreeSurface(target);
+  SDL_Quit();
+
+  // --- the floor: copying the frame ----------------------------------------------------------
+  std::vector<uint8_t> copy(frame.pixels.size());
+  double memcpyMs = medianMs(kRuns, nullptr, [&] {
+    std::memcpy(copy.data(), frame.pixels.data(), frame.pixels.size());
+    asm volatile("" : : "r"(copy.data()) : "memory");
+  });
+
+  // --- an erase stroke: 1000 turned stamps of a soft 64 x 64 brush ---------------------------
+  Picture b = brush(64);
+  auto brushTex = Texture::createFromStraightRGBA(b.w, b.h, b.rgba.data());
+  auto rt = RenderTexture::create(768, 1024);
+  auto stamp = Sprite::createWithTexture(brushTex);
+  stamp->setBlendFunc(BlendFunc::eraser());
+  double eraseMs = medianMs(
+      kRuns, [&] { rt->clear(0.8f, 0.5f, 0.6f, 1.0f); },
+      [&] {
+        rt->begin();
+        for (int i = 0; i < 1000; ++i) {
+          float t = i / 1000.0f;
+          stamp->setPosition(40 + 688 * t, 512 + 380 * std::sin(t * 12.0f));
+          stamp->setRotation(static_cast<float>((i * 37) % 360));
+          rt->visit(stamp);
+        }
+        rt->end();
+      });
+  int erased = 0;
+  for (int y = 0; y < 1024; ++y)
+    for (int x = 0; x < 768; ++x) erased += rt->alphaAt(x, y) < 255;
+
+  std::printf(
+      "frame: 1080x1920, background 768x1300 stretched, 60 x 120px + 66 x 40px alpha sprites, 20 x "
+      "200px turned\n");
+  std::printf("engine vs SDL mean channel difference: %.2f (of 255)\n", diff);
+  std::printf("erase stroke touched %d of %d pixels\n", erased, 768 * 1024);
+  std::printf(
+      "parts: clear %.2f ms, background %.2f ms, 126 upright sprites %.2f ms, 20 turned sprites "
+      "%.2f ms\n",
+      emptyMs, bgMs - emptyMs, axisMs - emptyMs, turnedMs - emptyMs);
+  std::printf("F/S = %.3f\n", sdlMs > 0 ? frameMs / sdlMs : -1.0);
+  std::printf("frame_ms=%.2f sdl_ms=%.2f memcpy_ms=%.2f erase_ms=%.2f\n", frameMs, sdlMs, memcpyMs,
+              eraseMs);
+  loop.reset();
+  return 0;
+}
