@@ -351,6 +351,7 @@ void Manicure::NextTool(int phase) {
       slideIn(panelTools[6], false);
       snapshotFlag = true;
       probe->setScale(1.6f);
+      prepareErasers({{1.6f, 201, 50}, {1.5f, 361, 0}});
       break;
     case 3:
       for (int i : {4, 5, 6}) slideOut(panelTools[i]);
@@ -361,10 +362,30 @@ void Manicure::NextTool(int phase) {
       slideOut(panelTools[8]);
       slideOut(panelTools[9]);
       for (Sprite* b : colorBottles) slideIn(b, false);
+      prepareErasers({{1.0f, 201, 50}});
       break;
     default:
       break;
   }
+}
+
+void Manicure::prepareErasers(std::vector<EraserLook> looks) {
+  pendingErasers.insert(pendingErasers.end(), looks.begin(), looks.end());
+  // While the tools slide in; a fast first stroke then costs no more than later ones.
+  schedule(
+      [this](float) {
+        RefPtr<Sprite> eraser = createEraser("BurnSprite.png");
+        int budget = 16;
+        while (!pendingErasers.empty()) {
+          const EraserLook& look = pendingErasers.front();
+          if (prepareEraserFootprints(*eraser, look.scale, look.span, look.base, budget) > 0)
+            return;
+          pendingErasers.erase(pendingErasers.begin());
+          budget = 0;  // the next look starts in the next frame
+        }
+        unschedule("prepareErasers");
+      },
+      0, "prepareErasers");
 }
 
 void Manicure::touchStop(float seconds) {

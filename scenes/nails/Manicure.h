@@ -87,6 +87,16 @@ class Manicure : public engine::Layer {
   engine::TouchListener* touchListener = nullptr;
 
  private:
+  /// An eraser look a task will stroke with: scale and the rotations base .. base + span - 1.
+  struct EraserLook {
+    float scale;
+    uint32_t span;
+    float base;
+  };
+  /// Works the footprints of the coming erasing tasks out a few per frame.
+  void prepareErasers(std::vector<EraserLook> looks);
+  std::vector<EraserLook> pendingErasers;
+
   void storeTouch(engine::Touch* touch);
   void pickColor(int k);
   void drawSnapshot(int tool);
