@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../app/game_fixture.h"
 #include "app/globals.h"
 #include "engine/audio/audio.h"
@@ -192,6 +194,37 @@ TEST(RoomCleaning, FifteenPiecesSendTheBinAwayAndBringTheBroom) {
   EXPECT_FLOAT_EQ(f.view->panelTools[1]->getPositionY(), 350);
   for (int t = 2; t <= CleaningView::kTools; ++t)
     EXPECT_FLOAT_EQ(f.view->panelTools[t]->getPositionX(), -400) << t;
+}
+
+// With the generated pictures: a piece whose picture the player puts anywhere on the bin, from
+// its rim down to as low as a finger can go (30 units above the screen's bottom edge, the
+// piece riding 60 above the finger), goes in.
+TEST(RoomCleaning, AnyDropOnTheBinTheFingerCanReachBinsThePiece) {
+  for (Size surface : {Size{768, 1024}, Size{540, 1200}}) {
+    CleaningFixture f(surface);
+    if (!Files::get().fullPath("CVdustbin.png") || !Files::get().fullPath("CVdustbin1.png") ||
+        !Files::get().fullPath("CVdustbinDirt1.png"))
+      GTEST_SKIP() << "assets not generated";
+    f.h.advance(1.6f);
+    Rect back = f.view->dustbinBack->getBoundingBox();
+    Rect front = f.view->dustbinFront->getBoundingBox();
+    const float left = std::min(back.minX(), front.minX()) + 2;
+    const float right = std::min(std::max(back.maxX(), front.maxX()), 768.0f) - 2;
+    const float rim = back.maxY();
+    const float lowest = std::max(std::min(back.minY(), front.minY()), -iDiffY + 30 + 60);
+    int piece = 1;
+    for (float x : {left, (left + right) / 2, right}) {
+      for (float y : {lowest, (lowest + rim) / 2, rim}) {
+        Sprite* s = f.view->litter[piece];
+        f.h.touchDown(f.view, s->getPosition());
+        ASSERT_EQ(f.view->selectedLitter, piece);
+        f.h.touchMove(f.view, {x, y - 60});
+        EXPECT_EQ(s->getOpacity(), 254) << "piece " << piece << " at " << x << "," << y;
+        f.h.touchUp(f.view, {x, y - 60});
+        ++piece;
+      }
+    }
+  }
 }
 
 struct ToolCase {
