@@ -47,9 +47,40 @@ Blend resolveBlend(BlendFunc f);
 struct Scratch {
   std::vector<uint32_t> row;
   std::vector<uint32_t> across[2];
-  std::vector<int32_t> i0, i1, rowOff;
-  std::vector<uint16_t> w;
+  std::vector<int32_t> i0, i1;
+  std::vector<uint32_t> w;
 };
+
+/// A walk along a span of a turned quad: 16.16 texel positions (with a rounding half step of
+/// the 8-bit fraction added) and their steps; positions are clamped to [0, max].
+struct SpanWalk {
+  int32_t u, v, du, dv, uMax, vMax;
+};
+
+/// The vector kernels, one set per vector width ([op][modulated] for Over, Add, Erase).
+struct KernelTable {
+  using BlendFn = void (*)(uint8_t*, const uint32_t*, int, const Modulate&, const Blend&);
+  BlendFn blend[3][2];
+  void (*across)(uint8_t* out, const uint8_t* line, const int32_t* i0, const int32_t* i1,
+                 const uint32_t* w, int ka, int kb);
+  void (*mixDown)(uint8_t* out, const uint8_t* a, const uint8_t* b, int n, uint32_t fy);
+  void (*mixDownBlend[3][2])(uint8_t* dst, const uint8_t* a, const uint8_t* b, int n, uint32_t fy,
+                             const Modulate& m);
+  void (*sampleSpan)(uint8_t* out, const uint8_t* base, std::size_t stride, const SpanWalk& w,
+                     int n);
+  void (*sampleSpanBlend[3][2])(uint8_t* dst, const uint8_t* base, std::size_t stride,
+                                const SpanWalk& w, int n, const Modulate& m);
+  void (*eraseSpan[2])(uint8_t* dst, const uint8_t* base, std::size_t stride, const SpanWalk& w,
+                       int n, uint32_t ma);
+};
+
+/// The kernels for this processor: 256-bit ones when it has AVX2, else the 128-bit ones.
+/// SALON_RASTER=baseline in the environment keeps to the 128-bit ones.
+const KernelTable& kernels();
+/// The 128-bit kernels (SSE2 on x86-64, generic vectors elsewhere).
+const KernelTable& baselineKernels();
+/// The 256-bit kernels, or nullptr when this build or processor has none.
+const KernelTable* avx2Kernels();
 
 /// Draws the texture rectangle `texRect` (texel units, rows from the top) mapped into pixel
 /// space by `texToPixel`, with bilinear sampling clamped at the picture's edges.

@@ -33,6 +33,13 @@ inline V set16(uint16_t a, uint16_t b, uint16_t c, uint16_t d, uint16_t e, uint1
 inline bool isZero(V v) {
   return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF;
 }
+/// Every pixel's alpha is 0 / 255.
+inline bool alphaZero(V v) {
+  return (_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) & 0x8888) == 0x8888;
+}
+inline bool alphaOpaque(V v) {
+  return (_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(-1))) & 0x8888) == 0x8888;
+}
 /// 32-bit lanes (0..32767) of a and b narrowed to the eight 16-bit lanes a0..a3 b0..b3.
 inline V narrow32(V a, V b) { return _mm_packs_epi32(a, b); }
 /// 16-bit lanes a0 a0 a1 a1 a2 a2 a3 a3 (lo) or a4 a4 .. a7 a7 (hi).
@@ -76,6 +83,14 @@ inline V sll32(V a) {
   return _mm_slli_epi32(a, n);
 }
 inline V add32(V a, V b) { return _mm_add_epi32(a, b); }
+/// Sums of the products of adjacent signed 16-bit lanes, in 32-bit lanes.
+inline V madd16(V a, V b) { return _mm_madd_epi16(a, b); }
+/// Signed 32-bit lanes clamped to [0, hi].
+inline V clamp32(V x, V hi) {
+  x = _mm_andnot_si128(_mm_srai_epi32(x, 31), x);
+  V over = _mm_cmpgt_epi32(x, hi);
+  return _mm_or_si128(_mm_and_si128(over, hi), _mm_andnot_si128(over, x));
+}
 inline V splat32(uint32_t v) { return _mm_set1_epi32(int(v)); }
 
 #else
@@ -109,6 +124,14 @@ inline V set16(uint16_t a, uint16_t b, uint16_t c, uint16_t d, uint16_t e, uint1
 inline bool isZero(V v) {
   U64 x = (U64)v;
   return (x[0] | x[1]) == 0;
+}
+inline bool alphaZero(V v) {
+  U64 x = (U64)v;
+  return ((x[0] | x[1]) & 0xFF000000FF000000ull) == 0;
+}
+inline bool alphaOpaque(V v) {
+  U64 x = (U64)v;
+  return (x[0] & x[1] & 0xFF000000FF000000ull) == 0xFF000000FF000000ull;
 }
 inline V narrow32(V a, V b) {
   U32 x = (U32)a, y = (U32)b;
@@ -178,6 +201,19 @@ inline V sll32(V a) {
   return (V)((U32)a << n);
 }
 inline V add32(V a, V b) { return (V)((U32)a + (U32)b); }
+inline V clamp32(V x, V hi) {
+  S32x4 a = (S32x4)x, h = (S32x4)hi;
+  a = a < 0 ? 0 : a;
+  a = a > h ? h : a;
+  return (V)a;
+}
+inline V madd16(V a, V b) {
+  S16 x = (S16)a, y = (S16)b;
+  S32x4 r;
+  for (int i = 0; i < 4; ++i)
+    r[i] = int32_t(x[2 * i]) * y[2 * i] + int32_t(x[2 * i + 1]) * y[2 * i + 1];
+  return (V)r;
+}
 inline V splat32(uint32_t v) { return (V)(U32{} + v); }
 
 #endif

@@ -197,10 +197,12 @@ TEST_F(RendererTest, FlipsAndQuarterTurnsMirrorThePictureInPlace) {
     EXPECT_NEAR(box.minX(), 0, 1e-4);
     EXPECT_NEAR(box.maxY(), 2, 1e-4);
     Frame f = draw(s, 2, 2);
-    EXPECT_TRUE(near(pixel(f, 0, 0), c.want[0]));
-    EXPECT_TRUE(near(pixel(f, 1, 0), c.want[1]));
-    EXPECT_TRUE(near(pixel(f, 0, 1), c.want[2]));
-    EXPECT_TRUE(near(pixel(f, 1, 1), c.want[3]));
+    // Turned pictures sample their far edge texels 1/256 short of the edge.
+    const int tol = c.rotation == 0 ? 0 : 2;
+    EXPECT_TRUE(near(pixel(f, 0, 0), c.want[0], tol));
+    EXPECT_TRUE(near(pixel(f, 1, 0), c.want[1], tol));
+    EXPECT_TRUE(near(pixel(f, 0, 1), c.want[2], tol));
+    EXPECT_TRUE(near(pixel(f, 1, 1), c.want[3], tol));
   }
 }
 

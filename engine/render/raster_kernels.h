@@ -1,0 +1,340 @@
+// The pixel kernels, written once over a vector traits type S (internal to engine/render).
+// Each translation unit that includes this file gets its own copy with internal linkage:
+// raster.cpp builds it for 128-bit vectors, raster_avx2.cpp for 256-bit ones under an AVX2
+// target. Nothing here may use library templates or inline functions from other headers, so
+// that no machine code compiled for AVX2 can end up shared with code that runs without it.
+//
+// S provides: V, P (pixels per vector), load/store, set/splat helpers, lo8/hi8 (widening
+// halves: pixel subsets {0,1} {2,3} per 128-bit lane), packus (their inverse, saturating),
+// 16-bit arithmetic, alphas, dupLo32/dupHi32, dupLo16/dupHi16, narrow32, the group tests,
+// gather32 (P texels by index), clamp32 (to [0, max]), offsets (byte offsets of P clamped
+// walk positions), pairs (two texels side by side for each of P/2 pixels, laid
+// out like lo8/hi8 expect) and gather16 with its element order kOrder.
+
+namespace engine::raster {
+namespace {
+
+inline uint32_t kLoad(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+inline void kStore(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+// a + (b - a) w / 256, rounded down, exactly as the vector lerp.
+inline int kMix(int a, int b, int w) { return a + (((b - a) * w) >> 8); }
+
+inline uint32_t kBilerp(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx,
+                        uint32_t fy) {
+  uint32_t out = 0;
+  for (int sh = 0; sh < 32; sh += 8) {
+    int l = kMix((p00 >> sh) & 0xFF, (p01 >> sh) & 0xFF, int(fy));
+    int r = kMix((p10 >> sh) & 0xFF, (p11 >> sh) & 0xFF, int(fy));
+    out |= uint32_t(kMix(l, r, int(fx))) << sh;
+  }
+  return out;
+}
+
+// Each channel times f / 255, rounded (f 0..255).
+inline uint32_t kScale(uint32_t p, uint32_t f) {
+  const uint32_t m = 0x00FF00FF;
+  uint32_t rb = (p & m) * f + 0x00800080;
+  rb = ((rb + ((rb >> 8) & m)) >> 8) & m;
+  uint32_t ag = ((p >> 8) & m) * f + 0x00800080;
+  ag = (ag + ((ag >> 8) & m)) & ~m;
+  return rb | ag;
+}
+
+inline uint32_t kAdd(uint32_t a, uint32_t b) {
+  uint32_t out = 0;
+  for (int sh = 0; sh < 32; sh += 8) {
+    uint32_t v = ((a >> sh) & 0xFF) + ((b >> sh) & 0xFF);
+    out |= (v > 255 ? 255 : v) << sh;
+  }
+  return out;
+}
+
+inline uint32_t kModulate(uint32_t p, const Modulate& m) {
+  uint32_t r = ((p & 0xFF) * m.r + 128) >> 8;
+  uint32_t g = (((p >> 8) & 0xFF) * m.g + 128) >> 8;
+  uint32_t b = (((p >> 16) & 0xFF) * m.b + 128) >> 8;
+  uint32_t a = ((p >> 24) * m.a + 128) >> 8;
+  return r | (g << 8) | (b << 16) | (a << 24);
+}
+
+template <BlendOp op>
+inline uint32_t kBlend(uint32_t d, uint32_t s) {
+  if (op == BlendOp::Over) return (s >> 24) == 255 ? s : kAdd(s, kScale(d, 255 - (s >> 24)));
+  if (op == BlendOp::Add) return kAdd(s, d);
+  return kScale(d, 255 - (s >> 24));
+}
+
+template <BlendOp op, bool modulate>
+inline void kBlendOne(uint8_t* d, uint32_t s, const Modulate& m) {
+  if (modulate) s = kModulate(s, m);
+  if (op == BlendOp::Erase ? (s >> 24) == 0 : s == 0) return;
+  kStore(d, kBlend<op>(kLoad(d), s));
+}
+
+template <class S>
+struct Kernels {
+  using V = typename S::V;
+  static constexpr int P = S::P;
+
+  // a + (b - a) w / 256 in 16-bit lanes, w7 = w << 7.
+  static V lerp(V a, V b, V w7) {
+    return S::add16(a, S::mulhiS16(S::template sll16<1>(S::sub16(b, a)), w7));
+  }
+  static V div255(V x) { return S::mulhiU16(S::add16(x, S::splat16(128)), S::splat16(257)); }
+  static V modulateLanes(V s, V m) {
+    return S::template srl16<8>(S::add16(S::mul16(s, m), S::splat16(128)));
+  }
+  static V modVector(const Modulate& m) {
+    return S::set16x4(uint16_t(m.r), uint16_t(m.g), uint16_t(m.b), uint16_t(m.a));
+  }
+  template <BlendOp op>
+  static V blendLanes(V s, V d) {
+    if (op == BlendOp::Over)
+      return S::add16(s, div255(S::mul16(d, S::sub16(S::splat16(255), S::alphas(s)))));
+    if (op == BlendOp::Add) return S::add16(s, d);
+    return div255(S::mul16(d, S::sub16(S::splat16(255), S::alphas(s))));
+  }
+  // Four-lane weights per pixel from 32-bit lanes of w << 7, laid out like lo8 and hi8.
+  static void spread(V w, V& wLo, V& wHi) {
+    V d = S::or_(w, S::template sll32<16>(w));
+    wLo = S::dupLo32(d);
+    wHi = S::dupHi32(d);
+  }
+
+  // Blends P source pixels, given packed (s) and as lanes (s0 = lo8, s1 = hi8), onto d.
+  template <BlendOp op, bool modulate>
+  static void blendGroup(uint8_t* d, V s, V s0, V s1, V mv) {
+    // Blank sources change nothing; a source without alpha erases nothing.
+    if (op == BlendOp::Erase ? S::alphaZero(s) : S::isZero(s)) return;
+    if (op == BlendOp::Over && !modulate && S::alphaOpaque(s)) {
+      S::store(d, s);
+      return;
+    }
+    if (modulate) {
+      s0 = modulateLanes(s0, mv);
+      s1 = modulateLanes(s1, mv);
+    }
+    V dv = S::load(d);
+    S::store(d, S::packus(blendLanes<op>(s0, S::lo8(dv)), blendLanes<op>(s1, S::hi8(dv))));
+  }
+
+  template <BlendOp op, bool modulate>
+  static void blendRow(uint8_t* dst, const uint32_t* src, int n, const Modulate& m, const Blend&) {
+    const uint8_t* s8 = reinterpret_cast<const uint8_t*>(src);
+    const V mv = modVector(m);
+    int k = 0;
+    for (; k + P <= n; k += P) {
+      V s = S::load(s8 + k * 4);
+      blendGroup<op, modulate>(dst + k * 4, s, S::lo8(s), S::hi8(s), mv);
+    }
+    for (; k < n; ++k) kBlendOne<op, modulate>(dst + k * 4, kLoad(s8 + k * 4), m);
+  }
+
+  // A texel row sampled across at columns [ka, kb): taps i0, i1 with weights w (w7 * 0x10001).
+  static void across(uint8_t* out, const uint8_t* line, const int32_t* i0, const int32_t* i1,
+                     const uint32_t* w, int ka, int kb) {
+    int k = ka;
+    for (; k + P <= kb; k += P) {
+      V l = S::gather32(line, i0 + k), r = S::gather32(line, i1 + k);
+      V wv = S::load(w + k);
+      V wLo = S::dupLo32(wv), wHi = S::dupHi32(wv);
+      S::store(out + k * 4,
+               S::packus(lerp(S::lo8(l), S::lo8(r), wLo), lerp(S::hi8(l), S::hi8(r), wHi)));
+    }
+    for (; k < kb; ++k) {
+      uint32_t p0 = kLoad(line + i0[k] * 4), p1 = kLoad(line + i1[k] * 4);
+      kStore(out + k * 4, kBilerp(p0, p1, p0, p1, (w[k] & 0xFFFF) >> 7, 0));
+    }
+  }
+
+  // Two sampled rows mixed down the column with weight fy (0..255), into out.
+  static void mixDown(uint8_t* out, const uint8_t* a, const uint8_t* b, int n, uint32_t fy) {
+    const V wy = S::splat16(uint16_t(fy << 7));
+    int k = 0;
+    for (; k + P <= n; k += P) {
+      V t = S::load(a + k * 4), u = S::load(b + k * 4);
+      S::store(out + k * 4,
+               S::packus(lerp(S::lo8(t), S::lo8(u), wy), lerp(S::hi8(t), S::hi8(u), wy)));
+    }
+    for (; k < n; ++k) {
+      uint32_t p = kLoad(a + k * 4), q = kLoad(b + k * 4);
+      kStore(out + k * 4, kBilerp(p, p, q, q, 0, fy));
+    }
+  }
+
+  // The same, blended onto the target as it goes.
+  template <BlendOp op, bool modulate>
+  static void mixDownBlend(uint8_t* dst, const uint8_t* a, const uint8_t* b, int n, uint32_t fy,
+                           const Modulate& m) {
+    const V wy = S::splat16(uint16_t(fy << 7));
+    const V mv = modVector(m);
+    int k = 0;
+    for (; k + P <= n; k += P) {
+      V t = S::load(a + k * 4), u = S::load(b + k * 4);
+      V r0 = lerp(S::lo8(t), S::lo8(u), wy), r1 = lerp(S::hi8(t), S::hi8(u), wy);
+      blendGroup<op, modulate>(dst + k * 4, S::packus(r0, r1), r0, r1, mv);
+    }
+    for (; k < n; ++k) {
+      uint32_t p = kLoad(a + k * 4), q = kLoad(b + k * 4);
+      kBlendOne<op, modulate>(dst + k * 4, kBilerp(p, p, q, q, 0, fy), m);
+    }
+  }
+
+  // Positions along a turned span, in 16.16 texels from the first texel's centre (with half
+  // a step of the 8-bit fraction added, so that truncating rounds). Each position is clamped
+  // to the picture, which repeats its edge texels: [0, max] keeps both taps inside, max being
+  // 1/65536 texel short of the last texel (whose weight is then 255/256, not 1).
+  struct Walk {
+    int32_t u, v, du, dv, uMax, vMax;
+    V uq, vq, duP, dvP, uMaxV, vMaxV;
+    Walk(const SpanWalk& s) : u(s.u), v(s.v), du(s.du), dv(s.dv), uMax(s.uMax), vMax(s.vMax) {
+      uq = S::ramp32(u, du);
+      vq = S::ramp32(v, dv);
+      duP = S::splat32(uint32_t(P * du));
+      dvP = S::splat32(uint32_t(P * dv));
+      uMaxV = S::splat32(uint32_t(uMax));
+      vMaxV = S::splat32(uint32_t(vMax));
+    }
+    // The 8-bit fractions of P positions, shifted left by 7.
+    static V fractions(V q) { return S::and_(S::template srl32<1>(q), S::splat32(0xFFu << 7)); }
+    // The next P positions, clamped: offsets of their top-left texels and their fractions.
+    void next(int32_t stride, int32_t* off, V& fx, V& fy) {
+      V uc = S::clamp32(uq, uMaxV), vc = S::clamp32(vq, vMaxV);
+      S::offsets(uc, vc, stride, off);
+      fx = fractions(uc);
+      fy = fractions(vc);
+      uq = S::add32(uq, duP);
+      vq = S::add32(vq, dvP);
+      u += P * du;
+      v += P * dv;
+    }
+  };
+
+  // P bilinear samples along a turned span, as lanes r0 (lo8 layout) and r1 (hi8 layout).
+  // False when all the texels are blank.
+  static bool sampleGroup(Walk& w, const uint8_t* base, std::size_t stride, V& r0, V& r1) {
+    int32_t off[P];
+    V fx, fy;
+    w.next(int32_t(stride), off, fx, fy);
+    const uint8_t* p[P];
+    for (int j = 0; j < P; ++j) p[j] = base + off[j];
+    V t01 = S::pairs(p, 0, 0), b01 = S::pairs(p, 0, stride);
+    V t23 = S::pairs(p, 2, 0), b23 = S::pairs(p, 2, stride);
+    if (S::isZero(S::or_(S::or_(t01, b01), S::or_(t23, b23)))) return false;
+    V wx01, wx23, wy01, wy23;
+    spread(fx, wx01, wx23);
+    spread(fy, wy01, wy23);
+    r0 = lerp(lerp(S::lo8(t01), S::lo8(b01), wy01), lerp(S::hi8(t01), S::hi8(b01), wy01), wx01);
+    r1 = lerp(lerp(S::lo8(t23), S::lo8(b23), wy23), lerp(S::hi8(t23), S::hi8(b23), wy23), wx23);
+    return true;
+  }
+
+  static void sampleSpan(uint8_t* out, const uint8_t* base, std::size_t stride, const SpanWalk& sw,
+                         int n) {
+    Walk w(sw);
+    alignas(32) uint8_t tail[4 * P];
+    for (int k = 0; k < n; k += P) {
+      V r0, r1;
+      V s = sampleGroup(w, base, stride, r0, r1) ? S::packus(r0, r1) : S::zero();
+      if (k + P <= n) {
+        S::store(out + k * 4, s);
+      } else {
+        S::store(tail, s);
+        std::memcpy(out + k * 4, tail, static_cast<std::size_t>(n - k) * 4);
+      }
+    }
+  }
+
+  template <BlendOp op, bool modulate>
+  static void sampleSpanBlend(uint8_t* dst, const uint8_t* base, std::size_t stride,
+                              const SpanWalk& sw, int n, const Modulate& m) {
+    Walk w(sw);
+    const V mv = modVector(m);
+    alignas(32) uint8_t tail[4 * P];
+    for (int k = 0; k < n; k += P) {
+      V r0, r1;
+      if (!sampleGroup(w, base, stride, r0, r1)) continue;
+      if (k + P <= n) {
+        blendGroup<op, modulate>(dst + k * 4, S::packus(r0, r1), r0, r1, mv);
+      } else {
+        // The last few pixels: blend onto a copy of them.
+        std::size_t bytes = static_cast<std::size_t>(n - k) * 4;
+        std::memcpy(tail, dst + k * 4, bytes);
+        blendGroup<op, modulate>(tail, S::packus(r0, r1), r0, r1, mv);
+        std::memcpy(dst + k * 4, tail, bytes);
+      }
+    }
+  }
+
+  // Erasing needs only the picture's alpha: 2P pixels at a time, straight onto the target.
+  template <bool modulate>
+  static void eraseSpan(uint8_t* dst, const uint8_t* base, std::size_t stride, const SpanWalk& sw,
+                        int n, uint32_t ma) {
+    Walk w(sw);
+    alignas(32) uint8_t tail[8 * P];
+    for (int k = 0; k < n; k += 2 * P) {
+      int32_t off[2 * P];
+      V fx0, fy0, fx1, fy1;
+      w.next(int32_t(stride), off, fx0, fy0);
+      w.next(int32_t(stride), off + P, fx1, fy1);
+      const uint8_t* p[2 * P];
+      for (int j = 0; j < 2 * P; ++j) p[j] = base + off[j] + 3;
+      // Lanes in S::kOrder, which is the order narrow32 leaves the weights in.
+      V wx = S::narrow32(fx0, fx1), wy = S::narrow32(fy0, fy1);
+      V l = lerp(S::gather16(p, 0), S::gather16(p, stride), wy);
+      V r = lerp(S::gather16(p, 4), S::gather16(p, stride + 4), wy);
+      V a = lerp(l, r, wx);
+      if (S::isZero(a)) continue;
+      if (modulate)
+        a = S::template srl16<8>(S::add16(S::mul16(a, S::splat16(uint16_t(ma))), S::splat16(128)));
+      V keep = S::sub16(S::splat16(255), a);
+      V k0 = S::dupLo16(keep), k1 = S::dupHi16(keep);
+      const bool whole = k + 2 * P <= n;
+      const std::size_t bytes = static_cast<std::size_t>(whole ? 2 * P : n - k) * 4;
+      uint8_t* d = whole ? dst + k * 4 : tail;
+      if (!whole) std::memcpy(tail, dst + k * 4, bytes);
+      V d0 = S::load(d), d1 = S::load(d + 4 * P);
+      S::store(d, S::packus(div255(S::mul16(S::lo8(d0), S::dupLo32(k0))),
+                            div255(S::mul16(S::hi8(d0), S::dupHi32(k0)))));
+      S::store(d + 4 * P, S::packus(div255(S::mul16(S::lo8(d1), S::dupLo32(k1))),
+                                    div255(S::mul16(S::hi8(d1), S::dupHi32(k1)))));
+      if (!whole) std::memcpy(dst + k * 4, tail, bytes);
+    }
+  }
+
+  static KernelTable table() {
+    KernelTable t;
+    t.blend[0][0] = blendRow<BlendOp::Over, false>;
+    t.blend[0][1] = blendRow<BlendOp::Over, true>;
+    t.blend[1][0] = blendRow<BlendOp::Add, false>;
+    t.blend[1][1] = blendRow<BlendOp::Add, true>;
+    t.blend[2][0] = blendRow<BlendOp::Erase, false>;
+    t.blend[2][1] = blendRow<BlendOp::Erase, true>;
+    t.across = across;
+    t.mixDown = mixDown;
+    t.mixDownBlend[0][0] = mixDownBlend<BlendOp::Over, false>;
+    t.mixDownBlend[0][1] = mixDownBlend<BlendOp::Over, true>;
+    t.mixDownBlend[1][0] = mixDownBlend<BlendOp::Add, false>;
+    t.mixDownBlend[1][1] = mixDownBlend<BlendOp::Add, true>;
+    t.mixDownBlend[2][0] = mixDownBlend<BlendOp::Erase, false>;
+    t.mixDownBlend[2][1] = mixDownBlend<BlendOp::Erase, true>;
+    t.sampleSpan = sampleSpan;
+    t.sampleSpanBlend[0][0] = sampleSpanBlend<BlendOp::Over, false>;
+    t.sampleSpanBlend[0][1] = sampleSpanBlend<BlendOp::Over, true>;
+    t.sampleSpanBlend[1][0] = sampleSpanBlend<BlendOp::Add, false>;
+    t.sampleSpanBlend[1][1] = sampleSpanBlend<BlendOp::Add, true>;
+    t.sampleSpanBlend[2][0] = sampleSpanBlend<BlendOp::Erase, false>;
+    t.sampleSpanBlend[2][1] = sampleSpanBlend<BlendOp::Erase, true>;
+    t.eraseSpan[0] = eraseSpan<false>;
+    t.eraseSpan[1] = eraseSpan<true>;
+    return t;
+  }
+};
+
+}  // namespace
+}  // namespace engine::raster
