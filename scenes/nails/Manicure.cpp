@@ -6,6 +6,7 @@
 
 #include "app/globals.h"
 #include "app/scene_helpers.h"
+#include "app/screen_setup.h"
 #include "engine/actions/actions.h"
 #include "engine/audio/audio.h"
 #include "engine/core/game_loop.h"
@@ -162,12 +163,7 @@ void stopEffect(int id) { AudioEngine::get().stopEffect(static_cast<unsigned>(id
 
 }  // namespace
 
-RefPtr<Scene> Manicure::createScene() {
-  RefPtr<Scene> scene = Scene::create();
-  RefPtr<Manicure> layer(new Manicure());
-  if (layer->init()) scene->addChild(layer);
-  return scene;
-}
+RefPtr<Scene> Manicure::createScene() { return sceneWithLayer<Manicure>(); }
 
 bool Manicure::init() {
   if (!Layer::init()) return false;
@@ -278,15 +274,11 @@ bool Manicure::init() {
 
   NextTool(0);
 
-  RefPtr<TouchListener> tl = TouchListener::create();
-  tl->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-  tl->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-  tl->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
+  touchListener = addTouchListener(
+      this, [this](Touch* t) { return onTouchBegan(t); }, [this](Touch* t) { onTouchMoved(t); },
+      [this](Touch* t) { onTouchEnded(t); });
   // A touch the system takes away is a release: the tool goes back to the panel.
-  tl->onTouchCancelled = [this](Touch* t) { onTouchEnded(t); };
-  GameLoop::get().dispatcher().addListenerWithSceneGraphPriority(tl, this);
-  tl->setEnabled(true);
-  touchListener = tl.get();
+  touchListener->onTouchCancelled = [this](Touch* t) { onTouchEnded(t); };
 
   setScale(iSx, iSy);
   return true;
