@@ -94,9 +94,15 @@ struct S256 {
     V idx = _mm256_slli_epi32(_mm256_add_epi32(rows, _mm256_srli_epi32(uq, 16)), 2);
     _mm256_storeu_si256(reinterpret_cast<V*>(off), idx);
   }
+  static int32_t at(const uint8_t* p) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
   static V gather32(const uint8_t* line, const int32_t* i) {
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(line),
-                                  _mm256_loadu_si256(reinterpret_cast<const V*>(i)), 4);
+    return _mm256_setr_epi32(at(line + i[0] * 4), at(line + i[1] * 4), at(line + i[2] * 4),
+                             at(line + i[3] * 4), at(line + i[4] * 4), at(line + i[5] * 4),
+                             at(line + i[6] * 4), at(line + i[7] * 4));
   }
   static __m128i pair128(const uint8_t* a, const uint8_t* b) {
     return _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),

@@ -385,6 +385,20 @@ TEST(RoomCleaning, ToolFinishingMidDragIgnoresTheRestOfTheDrag) {
   EXPECT_FLOAT_EQ(f.view->panelTools[CleaningView::kWiper]->getPositionX(), 100);
 }
 
+// The broom's rub sound holds soundON for 0.62 s; leaving the room within that time must not
+// leave it set, or every later rate-limited drag sound of the run would stay silent.
+TEST(RoomCleaning, LeavingWhileTheRubSoundIsGuardedFreesTheGuard) {
+  CleaningFixture f;
+  f.toTheTools();
+  f.pick(CleaningView::kBroom);
+  f.strokeOn(CleaningView::kBroom, f.view->spots[CleaningView::kBroom][0]);
+  ASSERT_TRUE(soundON);
+  EXPECT_EQ(f.played("rub.mp3"), 1);
+  GameLoop::get().replaceScene(Scene::create());
+  f.h.advance(0.7f);
+  EXPECT_FALSE(soundON);
+}
+
 struct TallCase {
   Size surface;
   Vec2 web1, web2;
