@@ -25,6 +25,7 @@
 #include "engine/render/image_io.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screenshot.h"
+#include "engine/widgets/widget_demo.h"
 #include "host/desktop_host.h"
 #include "host/recording_host.h"
 
@@ -138,6 +139,7 @@ int runHeadless(const Options& o, std::optional<std::vector<ScriptCommand>> scri
 
   AppDelegate app;
   app.applicationDidFinishLaunching();
+  if (o.widgetDemo) loop.replaceScene(engine::makeWidgetDemoScene());
 
   ScriptRunner runner(std::move(*script));
   runner.screenshot = headlessShot;
@@ -167,6 +169,7 @@ int runWindow(const Options& o, std::optional<std::vector<ScriptCommand>> script
   shell->onForeground = [&app] { app.applicationWillEnterForeground(); };
   host->start();
   app.applicationDidFinishLaunching();
+  if (o.widgetDemo) GameLoop::get().replaceScene(engine::makeWidgetDemoScene());
 
   std::unique_ptr<ScriptRunner> runner;
   if (script) {

@@ -31,6 +31,7 @@ const char* usageText() {
          "  --assets DIR       folder of the generated assets\n"
          "  --writable DIR     folder the game writes to\n"
          "  --no-ads           hide banners and cards; rewarded videos grant at once\n"
+         "  --widget-demo      open the widget demo scene instead of the game\n"
          "  --help             show this text\n";
 }
 
@@ -51,6 +52,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       o.headless = true;
     } else if (a == "--no-ads") {
       o.noAds = true;
+    } else if (a == "--widget-demo") {
+      o.widgetDemo = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--size") {

@@ -11,6 +11,7 @@ struct Options {
   std::optional<std::string> assets;
   std::optional<std::string> writable;
   bool noAds = false;
+  bool widgetDemo = false;  // open the widget demo instead of the game
   bool help = false;
 };
 

@@ -44,7 +44,7 @@ Options parse(std::vector<std::string> args, std::string* err = nullptr) {
 
 TEST(Options, ParsesEveryOption) {
   Options o = parse({"--headless", "--size", "720x1280", "--seed", "42", "--script", "-",
-                     "--assets", "/a", "--writable", "/w", "--no-ads"});
+                     "--assets", "/a", "--writable", "/w", "--no-ads", "--widget-demo"});
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.width, 720);
   EXPECT_EQ(o.height, 1280);
@@ -53,7 +53,9 @@ TEST(Options, ParsesEveryOption) {
   EXPECT_EQ(o.assets.value_or(""), "/a");
   EXPECT_EQ(o.writable.value_or(""), "/w");
   EXPECT_TRUE(o.noAds);
+  EXPECT_TRUE(o.widgetDemo);
   EXPECT_EQ(parse({}).width, 540);
+  EXPECT_FALSE(parse({}).widgetDemo);
 }
 
 TEST(Options, RejectsBadArgumentsNamingThem) {
