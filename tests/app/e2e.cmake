@@ -1,3 +1,14 @@
 salon_script_test(e2e.title_to_map app ${CMAKE_CURRENT_LIST_DIR}/scripts/title_to_map.txt
   "scene Loading" "scene MainScreen" "music play \"superstarBG.mp3\" loop=1"
   "host hideBanner" "host showRectBanner" "scene LevelScreen" "tempNext=0")
+
+# Bad command lines and scripts stop with exit status 2 and a message naming the fault.
+function(salon_refused_test name expect)
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -DBIN=$<TARGET_FILE:spotlight-salon> "-DARGS=${ARGN}"
+                   "-DEXPECT=${expect}" -P ${CMAKE_CURRENT_SOURCE_DIR}/run_refused.cmake)
+  set_tests_properties(${name} PROPERTIES LABELS app ENVIRONMENT "${SALON_TEST_ENV}")
+endfunction()
+salon_refused_test(e2e.unknown_option "unknown option '--fullscreen'" --headless --fullscreen)
+salon_refused_test(e2e.malformed_script "line 2" --headless --script
+                   ${CMAKE_CURRENT_LIST_DIR}/scripts/malformed.txt)
