@@ -38,6 +38,16 @@ struct ManicureFixture : GameFixture {
     return tool == Manicure::kNailBrush ? engine::Vec2{0, 135} : kProbe[tool];
   }
 
+  /// Runs the phases after the first up to `phase` one after another, as play does, so
+  /// that the tools of earlier phases have left the panel (a tool left at its home would
+  /// lie under the next ones and take their touches).
+  void toPhase(int phase) {
+    for (int p = 1; p <= phase; ++p) {
+      m->NextTool(p);
+      h.advance(0.6f);
+    }
+  }
+
   int plays(const std::string& file) const {
     int n = 0;
     for (auto& e : const_cast<engine::Harness&>(h).audio().events())

@@ -80,10 +80,7 @@ TEST(ManicurePanel, OnlyTheLeadToolOfEachPhaseCanBePicked) {
     SCOPED_TRACE("phase " + std::to_string(p.phase));
     ManicureFixture f;
     Manicure* m = f.m;
-    if (p.phase > 0) {
-      m->NextTool(p.phase);
-      f.h.advance(0.6f);
-    }
+    f.toPhase(p.phase);
     EXPECT_EQ(m->panelTools[p.lead]->getOpacity(), 255);
     for (int i : p.others) {
       EXPECT_EQ(m->panelTools[i]->getOpacity(), 150);
@@ -171,12 +168,7 @@ TEST(ManicurePanel, ShowerLoopsWhileHeldAndStopsOnRelease) {
 
 struct ColourFixture : ManicureFixture {
   // The phases one after another, so that every tool has left the panel.
-  ColourFixture() {
-    for (int phase = 1; phase <= 4; ++phase) {
-      m->NextTool(phase);
-      h.advance(0.6f);
-    }
-  }
+  ColourFixture() { toPhase(4); }
   std::vector<uint8_t> cover() const {
     const uint8_t* p = m->coverTexture->getTexture()->data();
     return {p, p + m->coverTexture->getTexture()->byteSize()};

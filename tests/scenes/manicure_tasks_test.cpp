@@ -85,10 +85,7 @@ TEST(ManicureTasks, EachTowelCompletesOnThe18thDrop) {
     SCOPED_TRACE("towel " + std::to_string(t.tool));
     ManicureFixture f;
     Manicure* m = f.m;
-    if (t.phase) {
-      m->NextTool(t.phase);
-      f.h.advance(0.6f);
-    }
+    f.toPhase(t.phase);
     for (Sprite* d : m->waterDrops) d->setOpacity(255);
     m->panelTools[t.tool]->setOpacity(255);
     f.pick(t.tool);
@@ -117,8 +114,7 @@ TEST(ManicureTasks, EachTowelCompletesOnThe18thDrop) {
 TEST(ManicureTasks, CreamOnTheFourthWoundThenTheWoundsGoAndThePluckerComes) {
   ManicureFixture f;
   Manicure* m = f.m;
-  m->NextTool(1);
-  f.h.advance(0.6f);
+  f.toPhase(1);
   f.pick(3);
   for (int i = 0; i < 4; ++i) {
     f.probeTo(m->wounds[i]->getPosition());
@@ -150,8 +146,7 @@ TEST(ManicureTasks, CreamOnTheFourthWoundThenTheWoundsGoAndThePluckerComes) {
 TEST(ManicureTasks, PluckerTakesTheFiveHairsThenTheMaskToolsCome) {
   ManicureFixture f;
   Manicure* m = f.m;
-  m->NextTool(1);
-  f.h.advance(0.6f);
+  f.toPhase(1);
   m->panelTools[7]->setOpacity(255);
   f.pick(7);
   for (int i = 0; i < 5; ++i) {
@@ -171,8 +166,7 @@ TEST(ManicureTasks, PluckerTakesTheFiveHairsThenTheMaskToolsCome) {
 TEST(ManicureTasks, ClipperCompletesWithTheFiveReachablePiecesThenTheTub) {
   ManicureFixture f;
   Manicure* m = f.m;
-  m->NextTool(3);
-  f.h.advance(0.6f);
+  f.toPhase(3);
   f.pick(8);
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(m->toolIndex, 8);
@@ -190,8 +184,7 @@ TEST(ManicureTasks, ClipperCompletesWithTheFiveReachablePiecesThenTheTub) {
 TEST(ManicureTasks, TubCompletesAbove435AndTheFishSoakLastsFiveSeconds) {
   ManicureFixture f;
   Manicure* m = f.m;
-  m->NextTool(3);
-  f.h.advance(0.6f);
+  f.toPhase(3);
   m->panelTools[9]->setOpacity(255);
   f.pick(9);
   f.h.touchMove(m, {400, 375});  // the tub at y 435: not yet
@@ -247,8 +240,7 @@ TEST(ManicureErasing, BrushAndShowerEraseUnderTheStrokeOnlyAndCountCells) {
     SCOPED_TRACE("tool " + std::to_string(c.tool));
     ManicureFixture f;
     Manicure* m = f.m;
-    m->NextTool(2);
-    f.h.advance(0.6f);
+    f.toPhase(2);
     if (c.tool == 5) f.mask();
     ASSERT_EQ(m->panelTools[c.tool]->getOpacity(), 255);
     f.pick(c.tool);
@@ -304,8 +296,7 @@ TEST(ManicureErasing, BrushAndShowerEraseUnderTheStrokeOnlyAndCountCells) {
 TEST(ManicureErasing, ReleasingKeepsTheProgressAndTheSnapshotIsNotRedrawn) {
   ManicureFixture f;
   Manicure* m = f.m;
-  m->NextTool(2);
-  f.h.advance(0.6f);
+  f.toPhase(2);
   f.pick(4);
   for (int i = 0; i < 10; ++i)
     f.probeTo(f.firstWith(m->bubbles, [](Sprite* b) { return b->getTag() != 10; })->getPosition());
@@ -336,8 +327,7 @@ TEST(ManicureErasing, ReleasingKeepsTheProgressAndTheSnapshotIsNotRedrawn) {
 TEST(ManicureErasing, TheSecondShowerEndsWithAClearCoverAndDropsToDry) {
   ManicureFixture f;
   Manicure* m = f.m;
-  m->NextTool(2);
-  f.h.advance(0.6f);
+  f.toPhase(2);
   f.mask();
   f.pick(5);
   // Drops the shower covers stay on the hand, uncounted.
