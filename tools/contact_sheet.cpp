@@ -6,6 +6,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,30 @@ struct Picture {
   int w = 0, h = 0;
   cairo_surface_t* surf = nullptr;  // premultiplied ARGB32, or null when unreadable
 };
+
+// Compares names with runs of digits taken as numbers.
+bool naturalLess(const std::string& a, const std::string& b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (std::isdigit(static_cast<unsigned char>(a[i])) &&
+        std::isdigit(static_cast<unsigned char>(b[j]))) {
+      std::size_t i2 = i, j2 = j;
+      while (i2 < a.size() && std::isdigit(static_cast<unsigned char>(a[i2]))) ++i2;
+      while (j2 < b.size() && std::isdigit(static_cast<unsigned char>(b[j2]))) ++j2;
+      std::string na = a.substr(i, i2 - i), nb = b.substr(j, j2 - j);
+      na.erase(0, std::min(na.find_first_not_of('0'), na.size()));
+      nb.erase(0, std::min(nb.find_first_not_of('0'), nb.size()));
+      if (na.size() != nb.size()) return na.size() < nb.size();
+      if (na != nb) return na < nb;
+      i = i2, j = j2;
+    } else {
+      if (a[i] != b[j]) return a[i] < b[j];
+      ++i, ++j;
+    }
+  }
+  if ((a.size() - i) != (b.size() - j)) return a.size() - i < b.size() - j;
+  return a < b;
+}
 
 cairo_surface_t* load(const fs::path& p, int& w, int& h) {
   std::ifstream f(p, std::ios::binary);
@@ -89,7 +114,10 @@ int main(int argc, char** argv) {
       auto ext = e.path().extension();
       if (e.is_regular_file() && (ext == ".png" || ext == ".jpg")) files.push_back(e.path());
     }
-    std::sort(files.begin(), files.end());
+    // Numbered families read in their own order: Level2 before Level10.
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+      return naturalLess(a.filename().string(), b.filename().string());
+    });
     for (auto& p : files) {
       Picture pic;
       pic.name = p.filename().string();

@@ -1,13 +1,15 @@
 // salon-svg: renders one art source (a single SVG, or a template with its table of rows) to
 // PNG or JPEG pictures, in one process through librsvg's C API.
 //
-//   salon-svg --lib DIR --out DIR [--list] SOURCE.svg [TABLE.tsv]
+//   salon-svg --lib DIR --out DIR [--list] [--depfile FILE] SOURCE.svg [TABLE.tsv]
 //
 // A single source "Name.svg" makes "Name.png"; "Name.jpg.svg" makes "Name.jpg". With a
 // table, each row makes the picture named in its first column, with the row's values as
 // template parameters. `--list` prints the output names instead of rendering (the build uses
-// it to learn a family's outputs). Every picture is rendered at the pixel size the SVG root
-// states; PNGs are always RGBA with no time or text chunks, so runs are byte-identical.
+// it to learn a family's outputs). `--depfile` writes the library files the source included, in
+// make's syntax, so that the build remakes a picture only when its own includes change. Every
+// picture is rendered at the pixel size the SVG root states; PNGs are always RGBA with no time or
+// text chunks, so runs are byte-identical.
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <librsvg/rsvg.h>
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -259,15 +262,37 @@ std::string defaultOutput(const std::string& source) {
   return stem + ".png";
 }
 
+// make's escaping: spaces and '#' get a backslash, '$' is doubled.
+std::string depEscape(const std::string& path) {
+  std::string r;
+  for (char c : path) {
+    if (c == ' ' || c == '#') r += '\\';
+    if (c == '$') r += '$';
+    r += c;
+  }
+  return r;
+}
+
+void writeDepfile(const std::string& file, const std::string& outDir, const std::vector<Row>& rows,
+                  const std::set<std::string>& deps, const std::string& what) {
+  std::string text;
+  for (const Row& r : rows) text += depEscape(fs::absolute(outDir + "/" + r.output).string()) + " ";
+  text += ":";
+  for (const std::string& d : deps) text += " \\\n  " + depEscape(fs::absolute(d).string());
+  text += "\n";
+  if (!writeAll(file, text)) throw salon_art::TemplateError{what + ": cannot write " + file, true};
+}
+
 int usage() {
-  std::cerr << "usage: salon-svg --lib DIR --out DIR [--list] SOURCE.svg [TABLE.tsv]\n";
+  std::cerr << "usage: salon-svg --lib DIR --out DIR [--list] [--depfile FILE] SOURCE.svg "
+               "[TABLE.tsv]\n";
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string lib, out, source, table;
+  std::string lib, out, source, table, depfile;
   bool list = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -277,6 +302,8 @@ int main(int argc, char** argv) {
       out = argv[++i];
     else if (a == "--list")
       list = true;
+    else if (a == "--depfile" && i + 1 < argc)
+      depfile = argv[++i];
     else if (a.size() > 4 && a.compare(a.size() - 4, 4, ".svg") == 0 && source.empty())
       source = a;
     else if (a.size() > 4 && a.compare(a.size() - 4, 4, ".tsv") == 0 && table.empty())
@@ -315,6 +342,7 @@ int main(int argc, char** argv) {
       }
       renderOne(svg, out + "/" + r.output, what);
     }
+    if (!depfile.empty()) writeDepfile(depfile, out, rows, ex.includedFiles(), source);
   } catch (salon_art::TemplateError& e) {
     std::cerr << "salon-svg: " << e.message << "\n";
     return 1;
