@@ -98,15 +98,26 @@ RunResult runOnce(int length, int moves, bool cold) {
   loop.step();
   auto* m = static_cast<Manicure*>(scene->getChildren().at(0).get());
 
-  // The mask phase: the brush slides in as the lead tool (the scene works the eraser's
-  // footprints out meanwhile), then it is picked.
+  // The mask phase, reached through the cream phase as in play (the soap left at its home
+  // would lie under the brush and take the pick): the brush slides in as the lead tool (the
+  // scene works the eraser's footprints out meanwhile), then it is picked.
+  m->NextTool(1);
+  for (int f = 0; f < 40; ++f) loop.step();
   clearEraserFootprints();
   m->NextTool(2);
   for (int f = 0; f < 60; ++f) loop.step();
+  if (m->panelTools[4]->getOpacity() != 255) {
+    std::fprintf(stderr, "erase_stroke_manicure: the brush did not come in\n");
+    std::exit(1);
+  }
   if (cold) clearEraserFootprints();
   Touch t;
   t.location = m->convertToWorldSpace(m->panelTools[4]->getPosition());
   m->onTouchBegan(&t);
+  if (m->toolIndex != 4) {
+    std::fprintf(stderr, "erase_stroke_manicure: the pick did not take the brush\n");
+    std::exit(1);
+  }
 
   // Back and forth across the back of the hand; the stamps land 127 units above.
   const float y = 520, x0 = 384 - length / 2.0f, x1 = 384 + length / 2.0f;
@@ -130,7 +141,8 @@ RunResult runOnce(int length, int moves, bool cold) {
     out.ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
   }
   if (m->toolIndex != 4) {
-    std::fprintf(stderr, "erase_stroke_manicure: the brush left the hand\n");
+    std::fprintf(stderr, "erase_stroke_manicure: the brush left the hand (tool %d)\n",
+                 m->toolIndex);
     std::exit(1);
   }
   int after = 0;
