@@ -21,6 +21,10 @@ constexpr Vec2 kParked{999999, 999999};
 constexpr float kDustbinRestX = 660;
 constexpr uint8_t kBinned = 254;
 constexpr uint8_t kUsedTool = 150;
+// Tags of the in-hand tool's trips back to the panel: after a release, and after the tool's
+// last spot.
+constexpr int kReturnTag = 1;
+constexpr int kDoneTag = 2;
 
 struct Spot {
   const char* picture;
@@ -272,9 +276,13 @@ bool CleaningView::onTouchBegan(Touch* touch) {
 
   for (int t = 1; t <= kTools; ++t) {
     Sprite* tool = panelTools[t];
+    // A finished tool still flying home keeps opacity 255 until it lands; it is used all the same.
     if (!tool->getBoundingBox().containsPoint(p) || tool->getNumberOfRunningActions() != 0 ||
-        tool->getOpacity() != 255)
+        tool->getOpacity() != 255 || handTools[t]->getActionByTag(kDoneTag))
       continue;
+    // Picked again while flying home from a release: the trip would show the panel tool and
+    // park the in-hand one under the finger, so the tool would be seen twice.
+    handTools[t]->stopActionByTag(kReturnTag);
     selectedTool = t;
     startX = tool->getPositionX();
     startY = tool->getPositionY();
@@ -303,9 +311,11 @@ void CleaningView::onTouchEnded(Touch* touch) {
     HideArrows();
     Sprite* hand = handTools[t];
     Sprite* tool = panelTools[t];
-    hand->runAction(Sequence::create({MoveTo::create(0.3f, {startX, startY}),
-                                      CallFunc::create([tool] { tool->setVisible(true); }),
-                                      Place::create(kParked)}));
+    RefPtr<Action> home = Sequence::create({MoveTo::create(0.3f, {startX, startY}),
+                                            CallFunc::create([tool] { tool->setVisible(true); }),
+                                            Place::create(kParked)});
+    home->setTag(kReturnTag);
+    hand->runAction(home);
   } else if (selectedLitter != 0) {
     Sprite* piece = litter[selectedLitter];
     selectedLitter = 0;
@@ -442,7 +452,9 @@ void CleaningView::ToolDone(int t) {
     steps.push_back(DelayTime::create(1.0f));
     steps.push_back(CallFunc::create([this] { PanelIn(0); }));
   }
-  hand->runAction(Sequence::create(steps));
+  RefPtr<Action> home = Sequence::create(steps);
+  home->setTag(kDoneTag);
+  hand->runAction(home);
   if (t == kSpray) PanelIn(0);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "../app/game_fixture.h"
 #include "app/globals.h"
@@ -383,6 +384,106 @@ TEST(RoomCleaning, ToolFinishingMidDragIgnoresTheRestOfTheDrag) {
   f.h.advance(0.65f);
   EXPECT_EQ(f.view->panelStep, 2);  // PanelIn ran once
   EXPECT_FLOAT_EQ(f.view->panelTools[CleaningView::kWiper]->getPositionX(), 100);
+}
+
+// Let go and picked again before it is back on the panel, a tool is seen once: in the hand.
+// A tool that has just finished cannot be picked while it flies home.
+TEST(RoomCleaning, AToolFlyingHomeIsEitherTakenBackOrOutOfReach) {
+  CleaningFixture f;
+  f.toTheTools();
+  const int broom = CleaningView::kBroom;
+  Sprite* panelBroom = f.view->panelTools[broom];
+  Sprite* handBroom = f.view->handTools[broom];
+  const Vec2 home = panelBroom->getPosition();
+  f.pick(broom);
+  for (int i = 0; i < 5; ++i) f.strokeOn(broom, f.view->spots[broom][0]);
+  f.h.touchUp(f.view, {400, 600});
+  f.h.advance(0.1f);
+  f.pick(broom);
+  for (int i = 0; i < 30; ++i) {
+    f.h.touchMove(f.view, {300, 500 + 2.0f * i});
+    ASSERT_FALSE(panelBroom->isVisible()) << "move " << i;
+    ASSERT_EQ(handBroom->getPosition(), Vec2(300, 500 + 2.0f * i)) << "move " << i;
+  }
+  f.h.touchUp(f.view, {300, 560});
+  f.h.advance(0.35f);
+  EXPECT_TRUE(panelBroom->isVisible());
+  EXPECT_EQ(panelBroom->getPosition(), home);
+  EXPECT_FLOAT_EQ(handBroom->getPositionX(), kParked);
+
+  f.pick(broom);
+  for (Sprite* web : f.view->spots[broom]) f.rubClean(broom, web, 0);
+  ASSERT_EQ(f.view->selectedTool, 0);
+  f.h.touchUp(f.view, {400, 600});
+  f.h.touchDown(f.view, home);
+  EXPECT_EQ(f.view->selectedTool, 0);
+  f.h.touchUp(f.view, home);
+  f.h.advance(0.35f);
+  EXPECT_EQ(panelBroom->getOpacity(), 150);
+  EXPECT_FLOAT_EQ(handBroom->getPositionX(), kParked);
+}
+
+struct GuardCase {
+  int tool;
+  std::size_t spot;  // the spot rubbed first
+  const char* sound;
+  float guard;  // seconds before the sound and its effect may start again
+};
+
+// The broom and the spray start their sound and restart their effect at most once per guard,
+// whatever the number of strokes; the ids go into onSound. The broom's dust moves to the web
+// it sweeps, and each start of the spray keeps its one looping frame animation.
+TEST(RoomCleaning, BroomAndSprayStartSoundAndEffectOncePerGuard) {
+  const GuardCase cases[] = {{CleaningView::kBroom, 1, "rub.mp3", 0.62f},
+                             {CleaningView::kSpray, 0, "spray.mp3", 0.41f}};
+  CleaningFixture f;
+  f.toTheTools();
+  for (const GuardCase& c : cases) {
+    SCOPED_TRACE(c.sound);
+    for (int t = f.view->panelStep; t < c.tool; ++t) f.cleanWith(t, 0);
+    ASSERT_EQ(f.view->panelStep, c.tool);
+    ParticleSystem* effect =
+        c.tool == CleaningView::kBroom ? f.view->broomEffect : f.view->sprayEffect;
+    Sprite* hand = f.view->handTools[c.tool];
+    EXPECT_FALSE(effect->isActive());
+    ASSERT_FALSE(soundON);
+    f.pick(c.tool);
+    auto& spots = f.view->spots[c.tool];
+    f.strokeOn(c.tool, spots[c.spot]);
+    EXPECT_EQ(f.played(c.sound), 1);
+    EXPECT_TRUE(soundON);
+    EXPECT_TRUE(effect->isActive());
+    unsigned lastId = 0;
+    for (auto& e : f.h.audio().events())
+      if (e.kind == AudioEvent::Kind::EffectPlay && e.file == c.sound) lastId = e.id;
+    EXPECT_EQ(onSound, static_cast<int>(lastId));
+    if (c.tool == CleaningView::kBroom) {
+      EXPECT_EQ(effect->getPosition(), spots[c.spot]->getPosition());
+      EXPECT_EQ(hand->getNumberOfRunningActions(), 1);  // the two sweep frames
+    } else {
+      EXPECT_EQ(hand->getNumberOfRunningActions(), 1);  // the trigger frames, for good
+    }
+    // Stroke on, one frame each, moving to a fresh spot before one finishes.
+    const bool rising = c.tool == CleaningView::kSpray;
+    int frames = 1;
+    std::size_t spot = c.spot;
+    while (f.played(c.sound) == 1 && frames < 120) {
+      const int opacity = spots[spot]->getOpacity();
+      if (rising ? opacity > 215 : opacity < 40) spot = 2;
+      f.strokeOn(c.tool, spots[spot]);
+      ++frames;
+    }
+    // The guard clears in the first frame whose time reaches it; the next stroke plays.
+    EXPECT_EQ(frames, static_cast<int>(std::ceil(c.guard * 60 - 1e-3f)) + 1);
+    EXPECT_EQ(f.played(c.sound), 2);
+    EXPECT_EQ(onSound, static_cast<int>(f.h.audio().events().back().id));
+    if (rising) EXPECT_EQ(hand->getNumberOfRunningActions(), 1);
+    // Finish the tool so the next one comes.
+    for (Sprite* s : spots) f.rubClean(c.tool, s, rising ? 255 : 0);
+    ASSERT_EQ(f.view->selectedTool, 0);
+    f.h.touchUp(f.view, {400, 400});
+    f.h.advance(1.7f);
+  }
 }
 
 // The broom's rub sound holds soundON for 0.62 s; leaving the room within that time must not
