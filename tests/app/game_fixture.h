@@ -1,15 +1,18 @@
 #pragma once
 // A started game in a headless harness, with a recording host.
 #include <memory>
+#include <string>
 
 #include "app/app_delegate.h"
 #include "app/globals.h"
+#include "engine/audio/recording/recording_audio.h"
+#include "engine/core/game_loop.h"
 #include "engine/platform/files.h"
 #include "engine/testing/harness.h"
 #include "host/recording_host.h"
 
 struct GameFixture {
-  explicit GameFixture(engine::Size surface = {768, 1024}) : h(surface, false) {
+  explicit GameFixture(engine::Size surface = {768, 1024}) : h(surface, false), surface(surface) {
     resetGlobals();
     auto rec = std::make_unique<RecordingHost>();
     host = rec.get();
@@ -23,6 +26,31 @@ struct GameFixture {
   void launch() {
     app.applicationDidFinishLaunching();
     h.stepFrames(1);
+  }
+  /// What start-up would set for this surface (fit factors, design size, search folders),
+  /// for tests that open one screen directly instead of launching the game.
+  void prepareScreen() {
+    FitFactors fit = computeFit(surface.width, surface.height);
+    iSx = fit.sx;
+    iSy = fit.sy;
+    iDiffY = fit.diffY;
+    iDiffYBtn = fit.diffYBtn;
+    bgS = fit.bg;
+    engine::GameLoop::get().setDesignResolutionSize(768, 1024);
+    for (const char* folder : kSearchFolders) engine::Files::get().addSearchPath(folder);
+  }
+  /// Runs screen L's scene and returns its root layer.
+  template <class L>
+  L* open() {
+    h.run(L::createScene());
+    return static_cast<L*>(h.scene()->getChildren().at(0).get());
+  }
+  /// How many times the sound effect `file` was started.
+  int played(const std::string& file) {
+    int n = 0;
+    for (auto& e : h.audio().events())
+      if (e.kind == engine::AudioEvent::Kind::EffectPlay && e.file == file) ++n;
+    return n;
   }
   /// The class name of the running screen's root layer.
   std::string screen() const {
@@ -38,6 +66,7 @@ struct GameFixture {
     return out;
   }
   engine::Harness h;
+  engine::Size surface;
   RecordingHost* host = nullptr;
   AppDelegate app;
 };

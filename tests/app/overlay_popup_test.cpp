@@ -20,8 +20,7 @@ struct LevelFixture : GameFixture {
   CommonClass* overlay = nullptr;
   int levelTouches = 0;
   explicit LevelFixture(bool strip = false) {
-    engine::GameLoop::get().setDesignResolutionSize(768, 1024);
-    for (const char* folder : kSearchFolders) Files::get().addSearchPath(folder);
+    prepareScreen();
     isStrip = strip;
     RefPtr<Scene> scene = Scene::create();
     RefPtr<Layer> layer = Layer::create();

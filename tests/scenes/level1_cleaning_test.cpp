@@ -25,22 +25,8 @@ const Vec2 kProbeOffsets[CleaningView::kTools + 1] = {
 struct CleaningFixture : GameFixture {
   CleaningView* view = nullptr;
   explicit CleaningFixture(Size surface = {768, 1024}) : GameFixture(surface) {
-    FitFactors fit = computeFit(surface.width, surface.height);
-    iSx = fit.sx;
-    iSy = fit.sy;
-    iDiffY = fit.diffY;
-    iDiffYBtn = fit.diffYBtn;
-    bgS = fit.bg;
-    GameLoop::get().setDesignResolutionSize(768, 1024);
-    for (const char* folder : kSearchFolders) Files::get().addSearchPath(folder);
-    h.run(CleaningView::createScene());
-    view = static_cast<CleaningView*>(h.scene()->getChildren().at(0).get());
-  }
-  int played(const std::string& file) {
-    int n = 0;
-    for (auto& e : h.audio().events())
-      if (e.kind == AudioEvent::Kind::EffectPlay && e.file == file) ++n;
-    return n;
+    prepareScreen();
+    view = open<CleaningView>();
   }
   // Every finish effect plays one of the particle sounds.
   int finishEffects() {

@@ -16,26 +16,12 @@ namespace {
 struct WakeUpFixture : GameFixture {
   SleepingView* view = nullptr;
   explicit WakeUpFixture(Size surface = {768, 1024}) : GameFixture(surface) {
-    FitFactors fit = computeFit(surface.width, surface.height);
-    iSx = fit.sx;
-    iSy = fit.sy;
-    iDiffY = fit.diffY;
-    iDiffYBtn = fit.diffYBtn;
-    bgS = fit.bg;
-    GameLoop::get().setDesignResolutionSize(768, 1024);
-    for (const char* folder : kSearchFolders) Files::get().addSearchPath(folder);
-    h.run(SleepingView::createScene());
-    view = static_cast<SleepingView*>(h.scene()->getChildren().at(0).get());
+    prepareScreen();
+    view = open<SleepingView>();
   }
   Vec2 clockCentre() const {
     Rect box = view->clock->getBoundingBox();
     return {box.midX(), box.midY()};
-  }
-  int played(const std::string& file) {
-    int n = 0;
-    for (auto& e : h.audio().events())
-      if (e.kind == AudioEvent::Kind::EffectPlay && e.file == file) ++n;
-    return n;
   }
   // The start of the alarm, if it has started (a copy: later events move the list).
   std::optional<AudioEvent> alarm() {

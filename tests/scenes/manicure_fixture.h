@@ -21,12 +21,10 @@ struct ManicureFixture : GameFixture {
   float jitter = 0;
 
   ManicureFixture() {
-    engine::GameLoop::get().setDesignResolutionSize(768, 1024);
+    prepareScreen();
     isSplashScreen = false;
-    for (const char* f : kSearchFolders) engine::Files::get().addSearchPath(f);
     engine::clearEraserFootprints();
-    h.run(Manicure::createScene());
-    m = static_cast<Manicure*>(h.scene()->getChildren().at(0).get());
+    m = open<Manicure>();
     h.advance(0.6f);  // the first tools have slid in
   }
   ~ManicureFixture() { engine::clearEraserFootprints(); }

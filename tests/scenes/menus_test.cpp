@@ -16,20 +16,8 @@ namespace {
 
 struct MenuFixture : GameFixture {
   MenuFixture() {
-    GameLoop::get().setDesignResolutionSize(768, 1024);
+    prepareScreen();
     isSplashScreen = false;
-    for (const char* f : kSearchFolders) Files::get().addSearchPath(f);
-  }
-  template <class T>
-  T* open() {
-    h.run(T::createScene());
-    return static_cast<T*>(h.scene()->getChildren().at(0).get());
-  }
-  int effects(const std::string& file) {
-    int n = 0;
-    for (auto& e : h.audio().events())
-      if (e.kind == AudioEvent::Kind::EffectPlay && e.file == file) ++n;
-    return n;
   }
 };
 
