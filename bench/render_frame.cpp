@@ -31,6 +31,12 @@ constexpr int kFrameW = 1080, kFrameH = 1920;
 constexpr float kDesignW = 768, kDesignH = 1024;
 constexpr int kRuns = 31;
 
+// RENDER_FRAME_ONLY=frame or =erase times just that part, many times over, for a profiler.
+std::string only() {
+  const char* v = std::getenv("RENDER_FRAME_ONLY");
+  return v ? v : "";
+}
+
 // Straight RGBA pictures, as the asset files would hold them.
 struct Picture {
   int w, h;
@@ -147,9 +153,17 @@ int main() {
   Renderer renderer;
   Frame frame;
   frame.resize(kFrameW, kFrameH);
-  double frameMs = medianMs(kRuns, nullptr, [&] {
-    renderer.renderScene(scene, frame, {kDesignW, kDesignH});
-  });
+  const std::string part = only();
+  double frameMs = -1;
+  if (part.empty() || part == "frame") {
+    frameMs = medianMs(part.empty() ? kRuns : 20 * kRuns, nullptr, [&] {
+      renderer.renderScene(scene, frame, {kDesignW, kDesignH});
+    });
+  }
+  if (part == "frame") {
+    std::printf("frame_ms=%.2f\n", frameMs);
+    return 0;
+  }
   // Where the time goes: the frame with only some of its parts shown.
   auto partMs = [&](int from, int to) {
     const auto& kids = scene->getChildren();
@@ -161,87 +175,93 @@ int main() {
     for (auto& k : kids) k->setVisible(true);
     return ms;
   };
-  double bgMs = partMs(0, 1), axisMs = partMs(1, 127), turnedMs = partMs(127, 147),
-         emptyMs = partMs(0, 0);
+  double bgMs = -1, axisMs = -1, turnedMs = -1, emptyMs = 0;
+  if (part.empty()) {
+    bgMs = partMs(0, 1);
+    axisMs = partMs(1, 127);
+    turnedMs = partMs(127, 147);
+    emptyMs = partMs(0, 0);
+  }
   renderer.renderScene(scene, frame, {kDesignW, kDesignH});
 
   // --- the peer: SDL2's software renderer on a surface --------------------------------------
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  if (SDL_Init(0) != 0) std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
-  SDL_Surface* target =
-      SDL_CreateRGBSurfaceWithFormat(0, kFrameW, kFrameH, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* sdl = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
-  double sdlMs = -1;
-  double diff = -1;
-  if (!sdl) {
-    std::fprintf(stderr, "no SDL software renderer: %s\n", SDL_GetError());
-  } else {
-    std::vector<SDL_Texture*> sdlTex;
-    for (auto& p : pics) {
-      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(p.rgba.data(), p.w, p.h, 32, p.w * 4,
-                                                          SDL_PIXELFORMAT_RGBA32);
-      SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, s);
-      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-      sdlTex.push_back(t);
-      SDL_FreeSurface(s);
-    }
-    const float kx = kFrameW / kDesignW, ky = kFrameH / kDesignH;
-    auto drawSdl = [&] {
-      SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-      SDL_RenderClear(sdl);
-      SDL_RenderCopy(sdl, sdlTex[0], nullptr, nullptr);
-      for (auto& pl : places) {
-        const Picture& p = pics[pl.picture];
-        float w = p.w * kx, h = p.h * ky;
-        SDL_FRect dst{pl.x * kx - w / 2, (kDesignH - pl.y) * ky - h / 2, w, h};
-        if (pl.rotation != 0) {
-          SDL_RenderCopyExF(sdl, sdlTex[pl.picture], nullptr, &dst, pl.rotation, nullptr,
-                            SDL_FLIP_NONE);
-        } else {
-          SDL_RenderCopyF(sdl, sdlTex[pl.picture], nullptr, &dst);
-        }
+  double sdlMs = -1, diff = -1, memcpyMs = -1;
+  if (part != "erase") {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_Init(0) != 0) std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+    SDL_Surface* target =
+        SDL_CreateRGBSurfaceWithFormat(0, kFrameW, kFrameH, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    if (!sdl) {
+      std::fprintf(stderr, "no SDL software renderer: %s\n", SDL_GetError());
+    } else {
+      std::vector<SDL_Texture*> sdlTex;
+      for (auto& p : pics) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(p.rgba.data(), p.w, p.h, 32, p.w * 4,
+                                                            SDL_PIXELFORMAT_RGBA32);
+        SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, s);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        sdlTex.push_back(t);
+        SDL_FreeSurface(s);
       }
-      SDL_RenderFlush(sdl);
-    };
-    sdlMs = medianMs(kRuns, nullptr, drawSdl);
-    // How far apart the two pictures are, as a check that both drew the same frame.
-    SDL_Surface* peer = SDL_ConvertSurfaceFormat(target, SDL_PIXELFORMAT_RGBA32, 0);
-    double sum = 0;
-    for (int y = 0; peer && y < kFrameH; ++y) {
-      const uint8_t* a =
-          static_cast<const uint8_t*>(peer->pixels) + static_cast<size_t>(y) * peer->pitch;
-      const uint8_t* b = frame.at(0, y);
-      for (int i = 0; i < kFrameW * 4; ++i)
-        if (i % 4 != 3) sum += std::abs(int(a[i]) - int(b[i]));
+      const float kx = kFrameW / kDesignW, ky = kFrameH / kDesignH;
+      auto drawSdl = [&] {
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        SDL_RenderCopy(sdl, sdlTex[0], nullptr, nullptr);
+        for (auto& pl : places) {
+          const Picture& p = pics[pl.picture];
+          float w = p.w * kx, h = p.h * ky;
+          SDL_FRect dst{pl.x * kx - w / 2, (kDesignH - pl.y) * ky - h / 2, w, h};
+          if (pl.rotation != 0) {
+            SDL_RenderCopyExF(sdl, sdlTex[pl.picture], nullptr, &dst, pl.rotation, nullptr,
+                              SDL_FLIP_NONE);
+          } else {
+            SDL_RenderCopyF(sdl, sdlTex[pl.picture], nullptr, &dst);
+          }
+        }
+        SDL_RenderFlush(sdl);
+      };
+      sdlMs = medianMs(kRuns, nullptr, drawSdl);
+      // How far apart the two pictures are, as a check that both drew the same frame.
+      SDL_Surface* peer = SDL_ConvertSurfaceFormat(target, SDL_PIXELFORMAT_RGBA32, 0);
+      double sum = 0;
+      for (int y = 0; peer && y < kFrameH; ++y) {
+        const uint8_t* a =
+            static_cast<const uint8_t*>(peer->pixels) + static_cast<size_t>(y) * peer->pitch;
+        const uint8_t* b = frame.at(0, y);
+        for (int i = 0; i < kFrameW * 4; ++i)
+          if (i % 4 != 3) sum += std::abs(int(a[i]) - int(b[i]));
+      }
+      if (const char* dump = std::getenv("RENDER_FRAME_DUMP"); dump && peer) {
+        // Both pictures as PNG, to look at side by side.
+        savePng(std::string(dump) + "/engine.png", kFrameW, kFrameH, frame.pixels.data());
+        SDL_LockSurface(peer);
+        std::vector<uint8_t> rows(static_cast<size_t>(kFrameW) * kFrameH * 4);
+        for (int y = 0; y < kFrameH; ++y)
+          std::memcpy(
+              &rows[static_cast<size_t>(y) * kFrameW * 4],
+              static_cast<const uint8_t*>(peer->pixels) + static_cast<size_t>(y) * peer->pitch,
+              kFrameW * 4);
+        SDL_UnlockSurface(peer);
+        savePng(std::string(dump) + "/sdl.png", kFrameW, kFrameH, rows.data());
+      }
+      if (peer) SDL_FreeSurface(peer);
+      diff = sum / (double(kFrameW) * kFrameH * 3);
+      for (auto* t : sdlTex) SDL_DestroyTexture(t);
+      SDL_DestroyRenderer(sdl);
     }
-    if (const char* dump = std::getenv("RENDER_FRAME_DUMP"); dump && peer) {
-      // Both pictures as PNG, to look at side by side.
-      savePng(std::string(dump) + "/engine.png", kFrameW, kFrameH, frame.pixels.data());
-      SDL_LockSurface(peer);
-      std::vector<uint8_t> rows(static_cast<size_t>(kFrameW) * kFrameH * 4);
-      for (int y = 0; y < kFrameH; ++y)
-        std::memcpy(
-            &rows[static_cast<size_t>(y) * kFrameW * 4],
-            static_cast<const uint8_t*>(peer->pixels) + static_cast<size_t>(y) * peer->pitch,
-            kFrameW * 4);
-      SDL_UnlockSurface(peer);
-      savePng(std::string(dump) + "/sdl.png", kFrameW, kFrameH, rows.data());
-    }
-    if (peer) SDL_FreeSurface(peer);
-    diff = sum / (double(kFrameW) * kFrameH * 3);
-    for (auto* t : sdlTex) SDL_DestroyTexture(t);
-    SDL_DestroyRenderer(sdl);
-  }
-  if (target) SDL_FreeSurface(target);
-  SDL_Quit();
+    if (target) SDL_FreeSurface(target);
+    SDL_Quit();
 
-  // --- the floor: copying the frame ----------------------------------------------------------
-  std::vector<uint8_t> copy(frame.pixels.size());
-  double memcpyMs = medianMs(kRuns, nullptr, [&] {
-    std::memcpy(copy.data(), frame.pixels.data(), frame.pixels.size());
-    asm volatile("" : : "r"(copy.data()) : "memory");
-  });
+    // --- the floor: copying the frame ----------------------------------------------------------
+    std::vector<uint8_t> copy(frame.pixels.size());
+    memcpyMs = medianMs(kRuns, nullptr, [&] {
+      std::memcpy(copy.data(), frame.pixels.data(), frame.pixels.size());
+      asm volatile("" : : "r"(copy.data()) : "memory");
+    });
+  }
 
   // --- an erase stroke: 1000 turned stamps of a soft 64 x 64 brush ---------------------------
   Picture b = brush(64);
@@ -250,7 +270,7 @@ int main() {
   auto stamp = Sprite::createWithTexture(brushTex);
   stamp->setBlendFunc(BlendFunc::eraser());
   double eraseMs = medianMs(
-      kRuns, [&] { rt->clear(0.8f, 0.5f, 0.6f, 1.0f); },
+      part == "erase" ? 10 * kRuns : kRuns, [&] { rt->clear(0.8f, 0.5f, 0.6f, 1.0f); },
       [&] {
         rt->begin();
         for (int i = 0; i < 1000; ++i) {
@@ -264,12 +284,28 @@ int main() {
   int erased = 0;
   for (int y = 0; y < 1024; ++y)
     for (int x = 0; x < 768; ++x) erased += rt->alphaAt(x, y) < 255;
+  if (part == "erase") {
+    std::printf("erase_ms=%.2f\n", eraseMs);
+    return 0;
+  }
+  // Fingerprints of both pictures, so that a faster kernel can show it draws the same.
+  auto fingerprint = [](const uint8_t* p, std::size_t n) {
+    uint64_t h = 1469598103934665603ull;
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+  };
+  RefPtr<Texture> erasedPicture = rt->snapshot();
 
   std::printf(
       "frame: 1080x1920, background 768x1300 stretched, 60 x 120px + 66 x 40px alpha sprites, 20 x "
       "200px turned\n");
   std::printf("engine vs SDL mean channel difference: %.2f (of 255)\n", diff);
   std::printf("erase stroke touched %d of %d pixels\n", erased, 768 * 1024);
+  std::printf(
+      "fingerprints: frame %016llx, erased picture %016llx\n",
+      static_cast<unsigned long long>(fingerprint(frame.pixels.data(), frame.pixels.size())),
+      static_cast<unsigned long long>(
+          fingerprint(erasedPicture->data(), erasedPicture->byteSize())));
   std::printf(
       "parts: clear %.2f ms, background %.2f ms, 126 upright sprites %.2f ms, 20 turned sprites "
       "%.2f ms\n",

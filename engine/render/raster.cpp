@@ -72,6 +72,11 @@ struct S128 {
     return v;
   }
   static V clamp32(V x, V hi) { return simd::clamp32(x, hi); }
+  static V dupEven32(V a) { return simd::dupEven32(a); }
+  // Four words at byte offsets from base.
+  static V gatherBytes(const uint8_t* base, const int32_t* off) {
+    return simd::set32(at(base + off[0]), at(base + off[1]), at(base + off[2]), at(base + off[3]));
+  }
   // Byte offsets of the top-left texels at four positions: (row * width + column) * 4, the
   // row product in 16-bit lanes (sides stay below 32768).
   static void offsets(V uq, V vq, int32_t stride, int32_t* off) {
@@ -243,19 +248,47 @@ void drawAxisAligned(Frame& frame, PixelRect area, const Texture& tex, const Aff
   const KernelTable& K = kernels();
   const int tw = tex.getWidth(), th = tex.getHeight();
   const int n = area.x1 - area.x0;
-  sc.i0.resize(n);
-  sc.i1.resize(n);
-  sc.w.resize(n);
+  // Column arrays and sampled rows run on to a whole number of vector groups, so that the
+  // kernels never stop short inside one.
+  constexpr int kPad = 16;
+  const int padded = (n + kPad - 1) / kPad * kPad + kPad;
+  sc.i0.resize(padded);
+  sc.i1.resize(padded);
+  sc.w.resize(padded);
   sc.row.resize(n);
-  for (auto& h : sc.across) h.resize(n);
-  bool oneToOne = true, noFraction = true;
+  for (auto& h : sc.across) h.resize(padded);
+  bool oneToOne = true;
   for (int k = 0; k < n; ++k) {
     Taps t = tapsFor(double(ti.a) * (area.x0 + k + 0.5) + ti.tx - 0.5, tw);
     sc.i0[k] = t.i0;
     sc.i1[k] = t.i1;
     sc.w[k] = (t.f << 7) * 0x10001u;
-    if (t.f != 0) noFraction = false;
     if (t.f != 0 || (k > 0 && t.i0 != sc.i0[k - 1] + 1)) oneToOne = false;
+  }
+  for (int k = n; k < padded; ++k) {
+    sc.i0[k] = sc.i0[n - 1];
+    sc.i1[k] = sc.i1[n - 1];
+    sc.w[k] = sc.w[n - 1];
+  }
+  // Groups whose taps all lie within sixteen texels are read as two vectors of the texel row
+  // and picked out in the lanes, instead of texel by texel.
+  const int P = K.acrossGroup;
+  bool windowed = false;
+  if (K.acrossWindowed && !oneToOne && tw >= 16 && ti.a > 0) {
+    const int groups = padded / P;
+    sc.groupBase.resize(groups);
+    sc.rel0.resize(padded);
+    sc.rel1.resize(padded);
+    windowed = true;
+    for (int g = 0; g < groups && windowed; ++g) {
+      int b = std::min(sc.i0[g * P], tw - 16);
+      sc.groupBase[g] = b;
+      for (int k = g * P; k < g * P + P; ++k) {
+        sc.rel0[k] = sc.i0[k] - b;
+        sc.rel1[k] = sc.i1[k] - b;
+        if (sc.rel0[k] < 0 || sc.rel1[k] > 15) windowed = false;
+      }
+    }
   }
   const bool copy = replaces(tex, mod, blend);
   const bool generic = blend.op == BlendOp::Generic;
@@ -264,11 +297,14 @@ void drawAxisAligned(Frame& frame, PixelRect area, const Texture& tex, const Aff
   const uint8_t* base = tex.data();
   const auto& spans = tex.rowSpans();
   const std::size_t stride = static_cast<std::size_t>(tw) * 4;
+  const bool increasing = ti.a > 0;
 
-  // Two texel rows sampled across, kept while the pixel rows still need them; pixels
-  // outside [ka, kb) are blank.
+  // Two texel rows sampled across, kept while the pixel rows still need them. Pixels outside
+  // [ka, kb) are blank (their taps miss the row's visible texels); those of [va, vb) hold
+  // their values, blank or not.
   struct Across {
-    int j = -1, ka = 0, kb = 0;
+    int j = -1, ka = 0, kb = 0, va = 0, vb = 0;
+    uint8_t* own = nullptr;  // the slot's buffer, or nullptr when px is the texel row itself
     const uint8_t* px = nullptr;
   } cache[2];
   auto sampleAcross = [&](int j, int slot) {
@@ -278,27 +314,61 @@ void drawAxisAligned(Frame& frame, PixelRect area, const Texture& tex, const Aff
     a.kb = n;
     const uint8_t* line = base + j * stride;
     if (!generic) {
+      // The taps move one way along the row, so the blank pixels lie at its two ends.
       const Texture::RowSpan& s = spans[j];
-      auto outside = [&](int k) { return sc.i1[k] < s.x0 || sc.i0[k] >= s.x1; };
+      auto before = [&](int k) { return increasing ? sc.i1[k] < s.x0 : sc.i0[k] >= s.x1; };
+      auto after = [&](int k) { return increasing ? sc.i0[k] >= s.x1 : sc.i1[k] < s.x0; };
       if (s.x0 >= s.x1) {
         a.kb = 0;
       } else {
-        while (a.ka < a.kb && outside(a.ka)) ++a.ka;
-        while (a.kb > a.ka && outside(a.kb - 1)) --a.kb;
+        int lo = 0, hi = n;
+        while (lo < hi) {
+          int mid = (lo + hi) / 2;
+          if (before(mid))
+            lo = mid + 1;
+          else
+            hi = mid;
+        }
+        a.ka = lo;
+        hi = n;
+        while (lo < hi) {
+          int mid = (lo + hi) / 2;
+          if (after(mid))
+            hi = mid;
+          else
+            lo = mid + 1;
+        }
+        a.kb = std::max(a.ka, lo);
       }
     }
     if (oneToOne) {
-      // The texel row itself, with nothing to mix.
+      // The texel row itself, with nothing to mix; it is blank outside [ka, kb) too.
+      a.own = nullptr;
       a.px = line + sc.i0[0] * 4;
+      a.va = 0;
+      a.vb = n;
       return;
     }
-    uint8_t* out = reinterpret_cast<uint8_t*>(sc.across[slot].data());
-    a.px = out;
-    if (noFraction) {
-      for (int k = a.ka; k < a.kb; ++k) store(out + k * 4, load(line + sc.i0[k] * 4));
+    a.own = reinterpret_cast<uint8_t*>(sc.across[slot].data());
+    a.px = a.own;
+    a.va = a.ka;
+    a.vb = a.kb;
+    if (a.ka >= a.kb) return;
+    if (windowed) {
+      K.acrossWindowed(a.own, line, sc.groupBase.data(), sc.rel0.data(), sc.rel1.data(),
+                       sc.w.data(), a.ka / P, (a.kb + P - 1) / P);
     } else {
-      K.across(out, line, sc.i0.data(), sc.i1.data(), sc.w.data(), a.ka, a.kb);
+      K.across(a.own, line, sc.i0.data(), sc.i1.data(), sc.w.data(), a.ka, a.kb);
     }
+  };
+  // Makes [lo, hi) of a slot hold its values by blanking what was not sampled.
+  auto extend = [](Across& a, int lo, int hi) {
+    if (!a.own) return;
+    if (a.va >= a.vb) a.va = a.vb = lo;
+    if (lo < a.va) std::memset(a.own + lo * 4, 0, static_cast<std::size_t>(a.va - lo) * 4);
+    if (hi > a.vb) std::memset(a.own + a.vb * 4, 0, static_cast<std::size_t>(hi - a.vb) * 4);
+    a.va = std::min(a.va, lo);
+    a.vb = std::max(a.vb, hi);
   };
   // The slot holding texel row j, sampling it into the slot that does not hold `avoid`.
   auto across = [&](int j, int avoid) {
@@ -308,13 +378,10 @@ void drawAxisAligned(Frame& frame, PixelRect area, const Texture& tex, const Aff
     sampleAcross(j, slot);
     return slot;
   };
-  auto valueAt = [](const Across& a, int k) {
-    return k >= a.ka && k < a.kb ? load(a.px + k * 4) : 0u;
-  };
 
   for (int y = area.y0; y < area.y1; ++y) {
     Taps ty = tapsFor(double(ti.d) * (y + 0.5) + ti.ty - 0.5, th);
-    const Across& a0 = cache[across(ty.i0, ty.f ? ty.i1 : -2)];
+    Across& a0 = cache[across(ty.i0, ty.f ? ty.i1 : -2)];
     if (ty.f == 0) {
       if (a0.ka >= a0.kb) continue;
       uint8_t* dst = frame.at(area.x0 + a0.ka, y);
@@ -326,39 +393,105 @@ void drawAxisAligned(Frame& frame, PixelRect area, const Texture& tex, const Aff
       }
       continue;
     }
-    const Across& a1 = cache[across(ty.i1, ty.i0)];
+    Across& a1 = cache[across(ty.i1, ty.i0)];
     int ka = std::min(a0.ka < a0.kb ? a0.ka : n, a1.ka < a1.kb ? a1.ka : n);
     int kb = std::max(a0.ka < a0.kb ? a0.kb : 0, a1.ka < a1.kb ? a1.kb : 0);
     if (ka >= kb) continue;
-    // Both rows hold pixels in [in0, in1); around it one of them is blank.
-    int in0 = std::max(a0.ka, a1.ka), in1 = std::min(a0.kb, a1.kb);
-    if (in0 >= in1) in0 = in1 = kb;
-    uint8_t* dst = frame.at(area.x0, y);
-    uint8_t* row = reinterpret_cast<uint8_t*>(sc.row.data());
-    auto edge = [&](int k) {
-      uint32_t p = valueAt(a0, k), q = valueAt(a1, k);
-      return kBilerp(p, p, q, q, 0, ty.f);
-    };
+    // Where only one row has pixels the other is blank: mix the whole stretch at once.
+    extend(a0, ka, kb);
+    extend(a1, ka, kb);
+    uint8_t* dst = frame.at(area.x0 + ka, y);
+    const uint8_t *p0 = a0.px + ka * 4, *p1 = a1.px + ka * 4;
     if (copy) {
-      for (int k = ka; k < in0; ++k) store(dst + k * 4, edge(k));
-      K.mixDown(dst + in0 * 4, a0.px + in0 * 4, a1.px + in0 * 4, in1 - in0, ty.f);
-      for (int k = in1; k < kb; ++k) store(dst + k * 4, edge(k));
+      K.mixDown(dst, p0, p1, kb - ka, ty.f);
     } else if (generic) {
-      for (int k = ka; k < in0; ++k) store(row + k * 4, edge(k));
-      K.mixDown(row + in0 * 4, a0.px + in0 * 4, a1.px + in0 * 4, in1 - in0, ty.f);
-      for (int k = in1; k < kb; ++k) store(row + k * 4, edge(k));
-      blendFn(dst + ka * 4, sc.row.data() + ka, kb - ka, mod, blend);
+      uint8_t* row = reinterpret_cast<uint8_t*>(sc.row.data());
+      K.mixDown(row + ka * 4, p0, p1, kb - ka, ty.f);
+      blendFn(dst, sc.row.data() + ka, kb - ka, mod, blend);
     } else {
-      for (int k = ka; k < in0; ++k) store(row + k * 4, edge(k));
-      for (int k = in1; k < kb; ++k) store(row + k * 4, edge(k));
-      blendFn(dst + ka * 4, sc.row.data() + ka, in0 - ka, mod, blend);
-      K.mixDownBlend[oi][mi](dst + in0 * 4, a0.px + in0 * 4, a1.px + in0 * 4, in1 - in0, ty.f, mod);
-      blendFn(dst + in1 * 4, sc.row.data() + in1, kb - in1, mod, blend);
+      K.mixDownBlend[oi][mi](dst, p0, p1, kb - ka, ty.f, mod);
     }
   }
 }
 
 // --- turned quads --------------------------------------------------------------------------
+
+}  // namespace
+
+// A sample at the walk's position q has the taps (fu, fu + 1) x (fv, fv + 1), fu and fv
+// being the whole texels of the clamped position c. The bounds hold for (fu, fv); they are
+// tested on q, which clamping moves by at most L up (from below 0) and H down (from above
+// the maximum), so c <= q + L and c >= q - H. With fu <= cu < fu + 1 (in texels), a sample
+// that reaches a visible texel has, for instance, q + L >= lo and q - H < hi + 1 texels for
+// the column bound, and q_u + q_v + L_u + L_v >= lo, q_u + q_v - H_u - H_v < hi + 2 for the
+// sum: each bound widened by the clamping allowances on the right side.
+SpanTrimmer::SpanTrimmer(const TapBounds& b, int64_t du, int64_t dv, int64_t uMax, int64_t vMax)
+    : empty_(b.empty), uMax_(uMax), vMax_(vMax) {
+  const int64_t F = 65536;
+  const int64_t slope[4] = {du, dv, du + dv, du - dv};
+  // The bounds on q before the clamping allowances; see trim().
+  const int64_t lo[4] = {b.lo[0] * F, b.lo[1] * F, b.lo[2] * F, (b.lo[3] - int64_t(1)) * F};
+  const int64_t hi[4] = {(b.hi[0] + int64_t(1)) * F, (b.hi[1] + int64_t(1)) * F,
+                         (b.hi[2] + int64_t(2)) * F, (b.hi[3] + int64_t(1)) * F};
+  for (int i = 0; i < 4; ++i) {
+    slope_[i] = slope[i];
+    inv_[i] = slope[i] ? 1.0 / double(slope[i]) : 0.0;
+    lo_[i] = lo[i];
+    hi_[i] = hi[i];
+  }
+}
+
+void SpanTrimmer::trim(int64_t su, int64_t sv, int n, int& k0, int& k1) const {
+  k0 = k1 = 0;
+  if (empty_ || n <= 0) return;
+  const int64_t uA = su, uB = su + int64_t(n - 1) * slope_[0];
+  const int64_t vA = sv, vB = sv + int64_t(n - 1) * slope_[1];
+  const int64_t uL = std::max<int64_t>(0, -std::min(uA, uB));
+  const int64_t uH = std::max<int64_t>(0, std::max(uA, uB) - uMax_);
+  const int64_t vL = std::max<int64_t>(0, -std::min(vA, vB));
+  const int64_t vH = std::max<int64_t>(0, std::max(vA, vB) - vMax_);
+  const int64_t g0[4] = {su, sv, su + sv, su - sv};
+  const int64_t lo[4] = {lo_[0] - uL, lo_[1] - vL, lo_[2] - uL - vL, lo_[3] - uL - vH};
+  const int64_t hi[4] = {hi_[0] + uH, hi_[1] + vH, hi_[2] + uH + vH, hi_[3] + uH + vL};
+  // The pixels where lo <= g0 + k slope <= hi for all four, as reals.
+  double a = 0, c = n;
+  for (int i = 0; i < 4; ++i) {
+    if (slope_[i] == 0) {
+      if (g0[i] < lo[i] || g0[i] > hi[i]) return;
+      continue;
+    }
+    double x = double(lo[i] - g0[i]) * inv_[i], y = double(hi[i] - g0[i]) * inv_[i];
+    a = std::max(a, std::min(x, y));
+    c = std::min(c, std::max(x, y));
+  }
+  if (!(a <= c)) return;
+  // Truncation is within one of the floor or ceiling; a pixel more is spared against
+  // rounding.
+  k0 = std::max(0, static_cast<int>(a) - 2);
+  k1 = std::min(n, static_cast<int>(c) + 3);
+  if (k1 < k0) k1 = k0;
+}
+
+TapBounds tapBounds(const Texture& tex) {
+  TapBounds b;
+  const auto& spans = tex.rowSpans();
+  for (int r = 0; r < static_cast<int>(spans.size()); ++r) {
+    const Texture::RowSpan& s = spans[r];
+    if (s.x0 >= s.x1) continue;
+    // Top-left taps of samples that reach texels [x0, x1) of row r: columns [x0 - 1, x1 - 1],
+    // rows r - 1 and r.
+    const int32_t lo[4] = {s.x0 - 1, r - 1, s.x0 - 1 + r - 1, s.x0 - 1 - r};
+    const int32_t hi[4] = {s.x1 - 1, r, s.x1 - 1 + r, s.x1 - 1 - (r - 1)};
+    for (int i = 0; i < 4; ++i) {
+      b.lo[i] = b.empty ? lo[i] : std::min(b.lo[i], lo[i]);
+      b.hi[i] = b.empty ? hi[i] : std::max(b.hi[i], hi[i]);
+    }
+    b.empty = false;
+  }
+  return b;
+}
+
+namespace {
 
 void drawGeneral(Frame& frame, PixelRect area, const Texture& tex, const Rect& texRect,
                  const Affine& ti, const Modulate& mod, const Blend& blend, Scratch& sc) {
@@ -377,13 +510,40 @@ void drawGeneral(Frame& frame, PixelRect area, const Texture& tex, const Rect& t
   const bool vectorWalk = tw >= 2 && th >= 2;
   const int64_t uMax = int64_t(tw - 1) * one - 1, vMax = int64_t(th - 1) * one - 1;
   const int64_t kLimit = int64_t(1) << 30;
+  // A turned eraser reads the picture's alpha as quads of the four taps, worked out for the
+  // whole picture and kept for the next stamp of the same picture; worked out afresh only
+  // when that costs less than the pixels the stamp may cover.
+  const uint8_t* quads = nullptr;
+  if (blend.op == BlendOp::Erase && vectorWalk) {
+    bool kept = sc.quadsRevision == tex.revision();
+    if (!kept &&
+        int64_t(tw - 1) * (th - 1) <= 2 * int64_t(area.x1 - area.x0) * (area.y1 - area.y0)) {
+      sc.quads.resize(static_cast<std::size_t>(tw) * th);
+      for (int j = 0; j + 1 < th; ++j)
+        K.alphaQuads(sc.quads.data() + static_cast<std::size_t>(j) * tw, base + j * stride, stride,
+                     0, tw - 1);
+      sc.quadsRevision = tex.revision();
+      kept = true;
+    }
+    if (kept) quads = reinterpret_cast<const uint8_t*>(sc.quads.data());
+  }
+  // Blank texels change nothing but for the generic functions: long spans keep to the
+  // samples that reach visible ones. The eraser's quads make blank pixels too cheap for it.
+  const bool trim = !generic && vectorWalk && !quads;
+  constexpr int kTrimFrom = 64;
+  if (trim && sc.boundsRevision != tex.revision()) {
+    sc.bounds = tapBounds(tex);
+    sc.boundsRevision = tex.revision();
+  }
+  if (trim && sc.bounds.empty) return;
+  const SpanTrimmer trimmer(sc.bounds, du, dv, uMax, vMax);
   for (int y = area.y0; y < area.y1; ++y) {
     float yc = y + 0.5f, xl, xr;
     if (!spanner.span(yc, xl, xr)) continue;
     int x0 = std::max(area.x0, ceilToInt(xl - 0.5f));
     int x1 = std::min(area.x1, ceilToInt(xr - 0.5f));
     if (x0 >= x1) continue;
-    const int n = x1 - x0;
+    int n = x1 - x0;
     double xc = x0 + 0.5;
     // A half step of the 8-bit fraction is added so that truncating rounds.
     int64_t su = roundToInt((double(ti.a) * xc + double(ti.c) * yc + ti.tx - 0.5) * one) + 128;
@@ -392,10 +552,22 @@ void drawGeneral(Frame& frame, PixelRect area, const Texture& tex, const Rect& t
     int64_t suEnd = su + n * du, svEnd = sv + n * dv;
     bool fits = std::max({std::abs(su), std::abs(sv), std::abs(suEnd), std::abs(svEnd)}) < kLimit;
     if (vectorWalk && fits) {
+      // Working the range out costs about as much as a few dozen blank pixels.
+      if (trim && n >= kTrimFrom) {
+        int k0, k1;
+        trimmer.trim(su, sv, n, k0, k1);
+        if (k0 >= k1) continue;
+        su += k0 * du;
+        sv += k0 * dv;
+        dst += k0 * 4;
+        n = k1 - k0;
+      }
       SpanWalk w{int32_t(su), int32_t(sv), int32_t(du), int32_t(dv), int32_t(uMax), int32_t(vMax)};
       if (generic) {
         K.sampleSpan(reinterpret_cast<uint8_t*>(sc.row.data()), base, stride, w, n);
         blendFn(dst, sc.row.data(), n, mod, blend);
+      } else if (quads) {
+        K.eraseQuads[mi](dst, quads, stride, w, n, mod.a);
       } else if (blend.op == BlendOp::Erase) {
         K.eraseSpan[mi](dst, base, stride, w, n, mod.a);
       } else {

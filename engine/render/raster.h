@@ -43,12 +43,43 @@ struct Blend {
 /// the function means for straight colours, without darkening edges twice).
 Blend resolveBlend(BlendFunc f);
 
+/// Bounds on the top-left taps (i, j) of the samples that can reach a visible texel (one
+/// other than (0, 0, 0, 0)): i, j, i + j and i - j each lie within [lo, hi].
+struct TapBounds {
+  bool empty = true;  // nothing is visible
+  int32_t lo[4] = {}, hi[4] = {};
+};
+TapBounds tapBounds(const Texture& tex);
+
+/// Finds, along the spans of one turned quad, the pixels outside which every sample is blank.
+class SpanTrimmer {
+ public:
+  /// For walks of steps du, dv (16.16 texels) clamped to [0, uMax] x [0, vMax].
+  SpanTrimmer(const TapBounds& b, int64_t du, int64_t dv, int64_t uMax, int64_t vMax);
+  /// The pixels [k0, k1) of the span of n pixels from (su, sv) that may not be blank (an
+  /// empty range when k0 >= k1).
+  void trim(int64_t su, int64_t sv, int n, int& k0, int& k1) const;
+
+ private:
+  bool empty_;
+  int64_t uMax_, vMax_;
+  int64_t slope_[4], lo_[4], hi_[4];
+  double inv_[4];
+};
+
 /// Scratch buffers kept between draws.
 struct Scratch {
   std::vector<uint32_t> row;
   std::vector<uint32_t> across[2];
   std::vector<int32_t> i0, i1;
   std::vector<uint32_t> w;
+  std::vector<int32_t> groupBase, rel0, rel1;
+  // Tap bounds of the picture with this revision (0: none).
+  TapBounds bounds;
+  uint64_t boundsRevision = 0;
+  // Alpha quads of the picture with this revision (0: none).
+  std::vector<uint32_t> quads;
+  uint64_t quadsRevision = 0;
 };
 
 /// A walk along a span of a turned quad: 16.16 texel positions (with a rounding half step of
@@ -61,8 +92,17 @@ struct SpanWalk {
 struct KernelTable {
   using BlendFn = void (*)(uint8_t*, const uint32_t*, int, const Modulate&, const Blend&);
   BlendFn blend[3][2];
+  /// A texel row sampled across columns [ka, kb) with taps i0, i1 and weights w; the arrays
+  /// are read, and out written, up to a vector group past kb.
   void (*across)(uint8_t* out, const uint8_t* line, const int32_t* i0, const int32_t* i1,
                  const uint32_t* w, int ka, int kb);
+  /// The same for whole groups [g0, g1) of acrossGroup columns whose taps lie within the
+  /// sixteen texels from base[g]: rel0 and rel1 are the taps less that base (nullptr when
+  /// there is no such kernel).
+  void (*acrossWindowed)(uint8_t* out, const uint8_t* line, const int32_t* base,
+                         const int32_t* rel0, const int32_t* rel1, const uint32_t* w, int g0,
+                         int g1);
+  int acrossGroup;
   void (*mixDown)(uint8_t* out, const uint8_t* a, const uint8_t* b, int n, uint32_t fy);
   void (*mixDownBlend[3][2])(uint8_t* dst, const uint8_t* a, const uint8_t* b, int n, uint32_t fy,
                              const Modulate& m);
@@ -72,6 +112,9 @@ struct KernelTable {
                                 const SpanWalk& w, int n, const Modulate& m);
   void (*eraseSpan[2])(uint8_t* dst, const uint8_t* base, std::size_t stride, const SpanWalk& w,
                        int n, uint32_t ma);
+  void (*alphaQuads)(uint32_t* out, const uint8_t* top, std::size_t stride, int i0, int i1);
+  void (*eraseQuads[2])(uint8_t* dst, const uint8_t* quads, std::size_t stride, const SpanWalk& w,
+                        int n, uint32_t ma);
 };
 
 /// The kernels for this processor: 256-bit ones when it has AVX2, else the 128-bit ones.

@@ -94,6 +94,7 @@ struct S256 {
     V idx = _mm256_slli_epi32(_mm256_add_epi32(rows, _mm256_srli_epi32(uq, 16)), 2);
     _mm256_storeu_si256(reinterpret_cast<V*>(off), idx);
   }
+  static V dupEven32(V a) { return _mm256_shuffle_epi32(a, 0xA0); }
   static int32_t at(const uint8_t* p) {
     int32_t v;
     std::memcpy(&v, p, 4);
@@ -103,6 +104,11 @@ struct S256 {
     return _mm256_setr_epi32(at(line + i[0] * 4), at(line + i[1] * 4), at(line + i[2] * 4),
                              at(line + i[3] * 4), at(line + i[4] * 4), at(line + i[5] * 4),
                              at(line + i[6] * 4), at(line + i[7] * 4));
+  }
+  static V gatherBytes(const uint8_t* base, const int32_t* off) {
+    return _mm256_setr_epi32(at(base + off[0]), at(base + off[1]), at(base + off[2]),
+                             at(base + off[3]), at(base + off[4]), at(base + off[5]),
+                             at(base + off[6]), at(base + off[7]));
   }
   static __m128i pair128(const uint8_t* a, const uint8_t* b) {
     return _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
@@ -129,7 +135,36 @@ struct S256 {
 
 namespace engine::raster {
 namespace {
-KernelTable makeAvx2Table() { return Kernels<S256>::table(); }
+
+// Texel rows sampled across in groups of eight columns whose taps lie within sixteen texels:
+// two loads and a pick in the lanes give what sixteen single loads would.
+void acrossWindowed(uint8_t* out, const uint8_t* line, const int32_t* base, const int32_t* rel0,
+                    const int32_t* rel1, const uint32_t* w, int g0, int g1) {
+  using K = Kernels<S256>;
+  const __m256i seven = _mm256_set1_epi32(7);
+  for (int g = g0; g < g1; ++g) {
+    const uint8_t* p = line + static_cast<std::ptrdiff_t>(base[g]) * 4;
+    __m256i lo = S256::load(p), hi = S256::load(p + 32);
+    __m256i i0 = S256::load(rel0 + g * 8), i1 = S256::load(rel1 + g * 8);
+    __m256i l =
+        _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, i0), _mm256_permutevar8x32_epi32(hi, i0),
+                           _mm256_cmpgt_epi32(i0, seven));
+    __m256i r =
+        _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, i1), _mm256_permutevar8x32_epi32(hi, i1),
+                           _mm256_cmpgt_epi32(i1, seven));
+    __m256i wv = S256::load(w + g * 8);
+    __m256i wLo = S256::dupLo32(wv), wHi = S256::dupHi32(wv);
+    S256::store(out + g * 32, S256::packus(K::lerp(S256::lo8(l), S256::lo8(r), wLo),
+                                           K::lerp(S256::hi8(l), S256::hi8(r), wHi)));
+  }
+}
+
+KernelTable makeAvx2Table() {
+  KernelTable t = Kernels<S256>::table();
+  t.acrossWindowed = acrossWindowed;
+  return t;
+}
+
 }  // namespace
 }  // namespace engine::raster
 

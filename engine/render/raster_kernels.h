@@ -9,7 +9,8 @@
 // 16-bit arithmetic, alphas, dupLo32/dupHi32, dupLo16/dupHi16, narrow32, the group tests,
 // gather32 (P texels by index), clamp32 (to [0, max]), offsets (byte offsets of P clamped
 // walk positions), pairs (two texels side by side for each of P/2 pixels, laid
-// out like lo8/hi8 expect) and gather16 with its element order kOrder.
+// out like lo8/hi8 expect), gather16 with its element order kOrder, gatherBytes (P words at
+// byte offsets) and dupEven32.
 
 namespace engine::raster {
 namespace {
@@ -35,45 +36,12 @@ inline uint32_t kBilerp(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, 
   return out;
 }
 
-// Each channel times f / 255, rounded (f 0..255).
-inline uint32_t kScale(uint32_t p, uint32_t f) {
-  const uint32_t m = 0x00FF00FF;
-  uint32_t rb = (p & m) * f + 0x00800080;
-  rb = ((rb + ((rb >> 8) & m)) >> 8) & m;
-  uint32_t ag = ((p >> 8) & m) * f + 0x00800080;
-  ag = (ag + ((ag >> 8) & m)) & ~m;
-  return rb | ag;
-}
-
-inline uint32_t kAdd(uint32_t a, uint32_t b) {
-  uint32_t out = 0;
-  for (int sh = 0; sh < 32; sh += 8) {
-    uint32_t v = ((a >> sh) & 0xFF) + ((b >> sh) & 0xFF);
-    out |= (v > 255 ? 255 : v) << sh;
-  }
-  return out;
-}
-
 inline uint32_t kModulate(uint32_t p, const Modulate& m) {
   uint32_t r = ((p & 0xFF) * m.r + 128) >> 8;
   uint32_t g = (((p >> 8) & 0xFF) * m.g + 128) >> 8;
   uint32_t b = (((p >> 16) & 0xFF) * m.b + 128) >> 8;
   uint32_t a = ((p >> 24) * m.a + 128) >> 8;
   return r | (g << 8) | (b << 16) | (a << 24);
-}
-
-template <BlendOp op>
-inline uint32_t kBlend(uint32_t d, uint32_t s) {
-  if (op == BlendOp::Over) return (s >> 24) == 255 ? s : kAdd(s, kScale(d, 255 - (s >> 24)));
-  if (op == BlendOp::Add) return kAdd(s, d);
-  return kScale(d, 255 - (s >> 24));
-}
-
-template <BlendOp op, bool modulate>
-inline void kBlendOne(uint8_t* d, uint32_t s, const Modulate& m) {
-  if (modulate) s = kModulate(s, m);
-  if (op == BlendOp::Erase ? (s >> 24) == 0 : s == 0) return;
-  kStore(d, kBlend<op>(kLoad(d), s));
 }
 
 template <class S>
@@ -132,24 +100,42 @@ struct Kernels {
       V s = S::load(s8 + k * 4);
       blendGroup<op, modulate>(dst + k * 4, s, S::lo8(s), S::hi8(s), mv);
     }
-    for (; k < n; ++k) kBlendOne<op, modulate>(dst + k * 4, kLoad(s8 + k * 4), m);
+    if (k < n) {
+      V s = loadPart(s8 + k * 4, n - k);
+      blendPart<op, modulate>(dst + k * 4, s, S::lo8(s), S::hi8(s), mv, n - k);
+    }
   }
 
   // A texel row sampled across at columns [ka, kb): taps i0, i1 with weights w (w7 * 0x10001).
   static void across(uint8_t* out, const uint8_t* line, const int32_t* i0, const int32_t* i1,
                      const uint32_t* w, int ka, int kb) {
-    int k = ka;
-    for (; k + P <= kb; k += P) {
+    for (int k = ka; k < kb; k += P) {
       V l = S::gather32(line, i0 + k), r = S::gather32(line, i1 + k);
       V wv = S::load(w + k);
       V wLo = S::dupLo32(wv), wHi = S::dupHi32(wv);
       S::store(out + k * 4,
                S::packus(lerp(S::lo8(l), S::lo8(r), wLo), lerp(S::hi8(l), S::hi8(r), wHi)));
     }
-    for (; k < kb; ++k) {
-      uint32_t p0 = kLoad(line + i0[k] * 4), p1 = kLoad(line + i1[k] * 4);
-      kStore(out + k * 4, kBilerp(p0, p1, p0, p1, (w[k] & 0xFFFF) >> 7, 0));
-    }
+  }
+
+  // The last m (< P) pixels of a row as a group, the rest blank.
+  static V loadPart(const uint8_t* p, int m) {
+    alignas(32) uint8_t t[4 * P] = {};
+    std::memcpy(t, p, static_cast<std::size_t>(m) * 4);
+    return S::load(t);
+  }
+  static void storePart(uint8_t* p, V v, int m) {
+    alignas(32) uint8_t t[4 * P];
+    S::store(t, v);
+    std::memcpy(p, t, static_cast<std::size_t>(m) * 4);
+  }
+  // Blends a group onto the last m (< P) pixels of a row.
+  template <BlendOp op, bool modulate>
+  static void blendPart(uint8_t* d, V s, V s0, V s1, V mv, int m) {
+    alignas(32) uint8_t t[4 * P];
+    std::memcpy(t, d, static_cast<std::size_t>(m) * 4);
+    blendGroup<op, modulate>(t, s, s0, s1, mv);
+    std::memcpy(d, t, static_cast<std::size_t>(m) * 4);
   }
 
   // Two sampled rows mixed down the column with weight fy (0..255), into out.
@@ -161,9 +147,10 @@ struct Kernels {
       S::store(out + k * 4,
                S::packus(lerp(S::lo8(t), S::lo8(u), wy), lerp(S::hi8(t), S::hi8(u), wy)));
     }
-    for (; k < n; ++k) {
-      uint32_t p = kLoad(a + k * 4), q = kLoad(b + k * 4);
-      kStore(out + k * 4, kBilerp(p, p, q, q, 0, fy));
+    if (k < n) {
+      V t = loadPart(a + k * 4, n - k), u = loadPart(b + k * 4, n - k);
+      storePart(out + k * 4,
+                S::packus(lerp(S::lo8(t), S::lo8(u), wy), lerp(S::hi8(t), S::hi8(u), wy)), n - k);
     }
   }
 
@@ -179,9 +166,10 @@ struct Kernels {
       V r0 = lerp(S::lo8(t), S::lo8(u), wy), r1 = lerp(S::hi8(t), S::hi8(u), wy);
       blendGroup<op, modulate>(dst + k * 4, S::packus(r0, r1), r0, r1, mv);
     }
-    for (; k < n; ++k) {
-      uint32_t p = kLoad(a + k * 4), q = kLoad(b + k * 4);
-      kBlendOne<op, modulate>(dst + k * 4, kBilerp(p, p, q, q, 0, fy), m);
+    if (k < n) {
+      V t = loadPart(a + k * 4, n - k), u = loadPart(b + k * 4, n - k);
+      V r0 = lerp(S::lo8(t), S::lo8(u), wy), r1 = lerp(S::hi8(t), S::hi8(u), wy);
+      blendPart<op, modulate>(dst + k * 4, S::packus(r0, r1), r0, r1, mv, n - k);
     }
   }
 
@@ -307,6 +295,62 @@ struct Kernels {
     }
   }
 
+  // One row of alpha quads: for each texel i of [i0, i1) of a row, the alphas of the texel,
+  // the texel below, its right neighbour and the one below that, in bytes 0 to 3. A turned
+  // eraser then reads one word per pixel instead of four texels.
+  static void alphaQuads(uint32_t* out, const uint8_t* top, std::size_t stride, int i0, int i1) {
+    const uint8_t* bottom = top + stride;
+    int i = i0;
+    // The last texel's right neighbour is read one word past the vector.
+    for (; i + P < i1; i += P) {
+      V a = S::template srl32<24>(S::load(top + i * 4));
+      V b = S::template srl32<24>(S::load(bottom + i * 4));
+      V c = S::template srl32<24>(S::load(top + i * 4 + 4));
+      V d = S::template srl32<24>(S::load(bottom + i * 4 + 4));
+      V q = S::or_(S::or_(a, S::template sll32<8>(b)),
+                   S::or_(S::template sll32<16>(c), S::template sll32<24>(d)));
+      S::store(out + i, q);
+    }
+    for (; i < i1; ++i)
+      out[i] = uint32_t(top[i * 4 + 3]) | uint32_t(bottom[i * 4 + 3]) << 8 |
+               uint32_t(top[i * 4 + 7]) << 16 | uint32_t(bottom[i * 4 + 7]) << 24;
+  }
+
+  // Erasing from alpha quads (laid out as the picture's texels, `stride` bytes a row): one
+  // word per pixel gives all four taps. The same arithmetic as eraseSpan, on P pixels at once
+  // in 16-bit lanes.
+  template <bool modulate>
+  static void eraseQuads(uint8_t* dst, const uint8_t* quads, std::size_t stride, const SpanWalk& sw,
+                         int n, uint32_t ma) {
+    Walk w(sw);
+    alignas(32) uint8_t tail[4 * P];
+    const V lowBytes = S::splat32(0x00FF00FFu), full = S::splat32(255);
+    for (int k = 0; k < n; k += P) {
+      int32_t off[P];
+      V fx, fy;
+      w.next(int32_t(stride), off, fx, fy);
+      V q = S::gatherBytes(quads, off);
+      if (S::isZero(q)) continue;
+      // 32-bit lanes per pixel: (top left, top right) and (bottom left, bottom right).
+      V top = S::and_(q, lowBytes), bottom = S::template srl16<8>(q);
+      V side = lerp(top, bottom, S::or_(fy, S::template sll32<16>(fy)));
+      // Low halves: the alpha; high halves are not used.
+      V a = lerp(side, S::template srl32<16>(side), fx);
+      if (modulate)
+        a = S::template srl16<8>(S::add16(S::mul16(a, S::splat16(uint16_t(ma))), S::splat16(128)));
+      V keep = S::sub16(full, a);
+      V keep0 = S::dupEven32(S::dupLo16(keep)), keep1 = S::dupEven32(S::dupHi16(keep));
+      const bool whole = k + P <= n;
+      const std::size_t bytes = static_cast<std::size_t>(whole ? P : n - k) * 4;
+      uint8_t* d = whole ? dst + k * 4 : tail;
+      if (!whole) std::memcpy(tail, dst + k * 4, bytes);
+      V dv = S::load(d);
+      S::store(d,
+               S::packus(div255(S::mul16(S::lo8(dv), keep0)), div255(S::mul16(S::hi8(dv), keep1))));
+      if (!whole) std::memcpy(dst + k * 4, tail, bytes);
+    }
+  }
+
   static KernelTable table() {
     KernelTable t;
     t.blend[0][0] = blendRow<BlendOp::Over, false>;
@@ -316,6 +360,8 @@ struct Kernels {
     t.blend[2][0] = blendRow<BlendOp::Erase, false>;
     t.blend[2][1] = blendRow<BlendOp::Erase, true>;
     t.across = across;
+    t.acrossWindowed = nullptr;
+    t.acrossGroup = P;
     t.mixDown = mixDown;
     t.mixDownBlend[0][0] = mixDownBlend<BlendOp::Over, false>;
     t.mixDownBlend[0][1] = mixDownBlend<BlendOp::Over, true>;
@@ -332,6 +378,9 @@ struct Kernels {
     t.sampleSpanBlend[2][1] = sampleSpanBlend<BlendOp::Erase, true>;
     t.eraseSpan[0] = eraseSpan<false>;
     t.eraseSpan[1] = eraseSpan<true>;
+    t.alphaQuads = alphaQuads;
+    t.eraseQuads[0] = eraseQuads<false>;
+    t.eraseQuads[1] = eraseQuads<true>;
     return t;
   }
 };

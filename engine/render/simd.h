@@ -92,6 +92,8 @@ inline V clamp32(V x, V hi) {
   return _mm_or_si128(_mm_and_si128(over, hi), _mm_andnot_si128(over, x));
 }
 inline V splat32(uint32_t v) { return _mm_set1_epi32(int(v)); }
+/// 32-bit lanes (x x z z) of a vector (x y z w).
+inline V dupEven32(V a) { return _mm_shuffle_epi32(a, 0xA0); }
 
 #else
 
@@ -215,6 +217,7 @@ inline V madd16(V a, V b) {
   return (V)r;
 }
 inline V splat32(uint32_t v) { return (V)(U32{} + v); }
+inline V dupEven32(V a) { return (V)__builtin_shufflevector((U32)a, (U32)a, 0, 0, 2, 2); }
 
 #endif
 

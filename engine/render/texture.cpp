@@ -1,10 +1,17 @@
 #include "engine/render/texture.h"
 
+#include <atomic>
+
 #include "engine/platform/files.h"
 #include "engine/platform/log.h"
 #include "engine/render/image_io.h"
 
 namespace engine {
+
+uint64_t Texture::nextRevision() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 RefPtr<Texture> Texture::create(int width, int height) {
   RefPtr<Texture> t(new Texture());

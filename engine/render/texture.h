@@ -33,15 +33,21 @@ class Texture : public Ref {
   std::size_t byteSize() const { return pixels_.size(); }
   /// Writable pixels; asking for them marks the picture as changed.
   uint8_t* mutableData() {
-    analysed_ = false;
+    contentChanged();
     return pixels_.data();
   }
   std::vector<uint8_t>& pixels() {
-    analysed_ = false;
+    contentChanged();
     return pixels_;
   }
   /// Marks the picture as changed (for writers that kept a pointer from mutableData()).
-  void contentChanged() { analysed_ = false; }
+  void contentChanged() {
+    analysed_ = false;
+    revision_ = nextRevision();
+  }
+  /// Changes whenever the pixels may have changed; no two pictures ever share a value, so
+  /// whatever is worked out from the pixels can be kept under it.
+  uint64_t revision() const { return revision_; }
   /// The file name it was loaded from ("" for made ones).
   const std::string& getName() const { return name_; }
   void setName(const std::string& n) { name_ = n; }
@@ -58,11 +64,13 @@ class Texture : public Ref {
 
  private:
   void analyse() const;
+  static uint64_t nextRevision();
 
   int width_ = 0, height_ = 0;
   std::vector<uint8_t> pixels_;
   std::string name_;
   bool placeholder_ = false;
+  uint64_t revision_ = nextRevision();
   mutable bool analysed_ = false;
   mutable bool opaque_ = false;
   mutable std::vector<RowSpan> spans_;

@@ -1,0 +1,554 @@
+// The renderer's vector kernels and fast paths against the exact integer
+// arithmetic they stand for: the 128-bit and (where the processor has them)
+// 256-bit kernels on rows of every length, whole upright draws, the trimming of
+// turned spans, and erasers whose picture changes between stamps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_loop.h"
+#include "engine/core/random.h"
+#include "engine/render/raster.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/sprite.h"
+#include "render_test_util.h"
+
+using namespace engine;
+using namespace engine::raster;
+
+namespace {
+
+// --- the arithmetic, one channel at a time
+// ---------------------------------------------------
+
+int ch(uint32_t p, int c) { return (p >> (8 * c)) & 0xFF; }
+uint32_t pack(const int v[4]) {
+  return uint32_t(v[0]) | uint32_t(v[1]) << 8 | uint32_t(v[2]) << 16 | uint32_t(v[3]) << 24;
+}
+// a + (b - a) w / 256, rounded down.
+int mix(int a, int b, int w) { return a + (((b - a) * w) >> 8); }
+int div255(int x) { return ((x + 128) * 257) >> 16; }
+
+// Vertical mixes first, then across: how turned quads sample.
+uint32_t bilerp(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, int fx, int fy) {
+  int v[4];
+  for (int c = 0; c < 4; ++c)
+    v[c] = mix(mix(ch(p00, c), ch(p01, c), fy), mix(ch(p10, c), ch(p11, c), fy), fx);
+  return pack(v);
+}
+uint32_t mixPixels(uint32_t p, uint32_t q, int w) {
+  int v[4];
+  for (int c = 0; c < 4; ++c) v[c] = mix(ch(p, c), ch(q, c), w);
+  return pack(v);
+}
+uint32_t modulate(uint32_t p, const Modulate& m) {
+  const uint32_t f[4] = {m.r, m.g, m.b, m.a};
+  int v[4];
+  for (int c = 0; c < 4; ++c) v[c] = int((uint32_t(ch(p, c)) * f[c] + 128) >> 8);
+  return pack(v);
+}
+uint32_t blendOne(BlendOp op, uint32_t d, uint32_t s) {
+  int v[4], sa = ch(s, 3);
+  for (int c = 0; c < 4; ++c) {
+    int x = op == BlendOp::Add     ? ch(s, c) + ch(d, c)
+            : op == BlendOp::Erase ? div255(ch(d, c) * (255 - sa))
+                                   : ch(s, c) + div255(ch(d, c) * (255 - sa));
+    v[c] = std::min(x, 255);
+  }
+  return pack(v);
+}
+
+uint32_t randomPixel() {
+  uint32_t r = engine::randomU32();
+  int kind = r % 4;
+  if (kind == 0) return 0;
+  uint32_t a = kind == 1 ? 255 : (r >> 8) & 0xFF;
+  int v[4] = {0, 0, 0, int(a)};
+  for (int c = 0; c < 3; ++c) v[c] = a ? int(engine::randomU32() % (a + 1)) : 0;
+  return pack(v);
+}
+std::vector<uint32_t> randomPixels(int n) {
+  std::vector<uint32_t> p(n);
+  for (auto& x : p) x = randomPixel();
+  return p;
+}
+uint8_t* bytes(std::vector<uint32_t>& v) { return reinterpret_cast<uint8_t*>(v.data()); }
+
+struct KernelSet {
+  const char* name;
+  const KernelTable* table;
+};
+std::vector<KernelSet> kernelSets() {
+  std::vector<KernelSet> sets{{"128-bit", &baselineKernels()}};
+  if (avx2Kernels()) sets.push_back({"256-bit", avx2Kernels()});
+  return sets;
+}
+
+struct OpCase {
+  const char* name;
+  BlendOp op;
+  Color4B tint;
+};
+const OpCase kOps[] = {
+    {"over", BlendOp::Over, {255, 255, 255, 255}},
+    {"over, tinted", BlendOp::Over, {200, 90, 255, 170}},
+    {"add", BlendOp::Add, {255, 255, 255, 255}},
+    {"add, faded", BlendOp::Add, {255, 255, 255, 100}},
+    {"erase", BlendOp::Erase, {255, 255, 255, 255}},
+    {"erase, faded", BlendOp::Erase, {255, 255, 255, 128}},
+};
+int opIndex(BlendOp op) { return op == BlendOp::Over ? 0 : op == BlendOp::Add ? 1 : 2; }
+
+class RasterKernels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameLoop::get().reset();
+    engine::random().seed(5);
+  }
+};
+
+// Rows of every length up to a few vector groups, so that every way a row can
+// end is met.
+constexpr int kLongest = 37;
+
+TEST_F(RasterKernels, RowKernelsKeepToTheArithmetic) {
+  for (const KernelSet& ks : kernelSets()) {
+    const KernelTable& K = *ks.table;
+    for (const OpCase& oc : kOps) {
+      SCOPED_TRACE(std::string(ks.name) + ", " + oc.name);
+      const Modulate m = Modulate::fromTint(oc.tint);
+      const int mi = m.identity ? 0 : 1, oi = opIndex(oc.op);
+      for (int n = 0; n <= kLongest; ++n) {
+        std::vector<uint32_t> a = randomPixels(n), b = randomPixels(n), d = randomPixels(n);
+        const uint32_t fy = engine::randomU32() % 256;
+        // blendRow
+        std::vector<uint32_t> got = d;
+        K.blend[oi][mi](bytes(got), a.data(), n, m, Blend{});
+        for (int k = 0; k < n; ++k)
+          ASSERT_EQ(got[k], blendOne(oc.op, d[k], modulate(a[k], m))) << "blend, n " << n;
+        // mixDown and mixDownBlend
+        std::vector<uint32_t> mixed(n, 0xDEADBEEF);
+        K.mixDown(bytes(mixed), bytes(a), bytes(b), n, fy);
+        got = d;
+        K.mixDownBlend[oi][mi](bytes(got), bytes(a), bytes(b), n, fy, m);
+        for (int k = 0; k < n; ++k) {
+          ASSERT_EQ(mixed[k], mixPixels(a[k], b[k], fy)) << "mix down, n " << n;
+          ASSERT_EQ(got[k], blendOne(oc.op, d[k], modulate(mixPixels(a[k], b[k], fy), m)))
+              << "mix down and blend, n " << n;
+        }
+      }
+    }
+  }
+}
+
+struct AcrossCase {
+  const char* name;
+  float step, start;  // texel position of column k: start + k step
+};
+
+TEST_F(RasterKernels, RowsSampledAcrossKeepToTheArithmetic) {
+  const AcrossCase cases[] = {
+      {"stretched", 0.711f, 3.3f},
+      {"unscaled, off the grid", 1.0f, 2.6f},
+      {"shrunk", 1.6f, 0.2f},
+      {"shrunk past the window", 2.3f, 0.7f},
+      {"mirrored", -0.8f, 60.1f},
+      {"from before the first texel", 0.5f, -3.0f},
+      {"to past the last one", 1.3f, 40.0f},
+  };
+  const int tw = 64;
+  std::vector<uint32_t> line = randomPixels(tw);
+  for (const KernelSet& ks : kernelSets()) {
+    const KernelTable& K = *ks.table;
+    for (const AcrossCase& c : cases) {
+      SCOPED_TRACE(std::string(ks.name) + ", " + c.name);
+      constexpr int kCols = 45, kRoom = kCols + 32;
+      std::vector<int32_t> i0(kRoom), i1(kRoom);
+      std::vector<uint32_t> w(kRoom);
+      for (int k = 0; k < kRoom; ++k) {
+        double s = c.start + std::min(k, kCols - 1) * double(c.step);
+        int i = static_cast<int>(std::floor(s));
+        int f = static_cast<int>(std::lround((s - i) * 256)) & 0xFF;
+        i0[k] = std::clamp(i, 0, tw - 1);
+        i1[k] = std::clamp(i + 1, 0, tw - 1);
+        w[k] = (uint32_t(f) << 7) * 0x10001u;
+      }
+      auto want = [&](int k) {
+        return mixPixels(line[i0[k]], line[i1[k]], int((w[k] & 0xFFFF) >> 7));
+      };
+      for (int ka = 0; ka < 10; ++ka)
+        for (int kb = ka; kb <= kCols; kb += 3) {
+          std::vector<uint32_t> out(kRoom, 0xDEADBEEF);
+          K.across(bytes(out), bytes(line), i0.data(), i1.data(), w.data(), ka, kb);
+          for (int k = ka; k < kb; ++k) ASSERT_EQ(out[k], want(k)) << ka << ".." << kb;
+        }
+      if (!K.acrossWindowed || c.step <= 0) continue;
+      // The windowed kernel, where every group's taps fit its window.
+      const int P = K.acrossGroup, groups = kRoom / P;
+      std::vector<int32_t> base(groups), rel0(kRoom), rel1(kRoom);
+      bool fits = true;
+      for (int g = 0; g < groups; ++g) {
+        base[g] = std::min(i0[g * P], tw - 16);
+        for (int k = g * P; k < g * P + P; ++k) {
+          rel0[k] = i0[k] - base[g];
+          rel1[k] = i1[k] - base[g];
+          fits = fits && rel0[k] >= 0 && rel1[k] <= 15;
+        }
+      }
+      if (!fits) continue;
+      std::vector<uint32_t> out(kRoom, 0xDEADBEEF);
+      K.acrossWindowed(bytes(out), bytes(line), base.data(), rel0.data(), rel1.data(), w.data(), 1,
+                       (kCols + P - 1) / P);
+      for (int k = P; k < kCols; ++k) ASSERT_EQ(out[k], want(k)) << "windowed, column " << k;
+    }
+  }
+}
+
+// --- turned spans
+// --------------------------------------------------------------------------
+
+// A picture whose texels are random where `visible` says so and blank
+// elsewhere.
+template <class F>
+std::vector<uint32_t> pictureOf(int w, int h, F visible) {
+  std::vector<uint32_t> p(static_cast<std::size_t>(w) * h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (visible(x, y)) p[y * w + x] = randomPixel() | 0x01000000u;
+  return p;
+}
+
+struct Walked {
+  uint32_t sample;  // bilinear sample at the clamped position
+  uint32_t taps[4];
+};
+Walked walkAt(const std::vector<uint32_t>& tex, int tw, const SpanWalk& s, int k) {
+  int64_t u = std::clamp<int64_t>(int64_t(s.u) + int64_t(k) * s.du, 0, s.uMax);
+  int64_t v = std::clamp<int64_t>(int64_t(s.v) + int64_t(k) * s.dv, 0, s.vMax);
+  int iu = int(u >> 16), iv = int(v >> 16);
+  int fx = int((u >> 8) & 0xFF), fy = int((v >> 8) & 0xFF);
+  Walked w;
+  w.taps[0] = tex[iv * tw + iu];
+  w.taps[1] = tex[iv * tw + iu + 1];
+  w.taps[2] = tex[(iv + 1) * tw + iu];
+  w.taps[3] = tex[(iv + 1) * tw + iu + 1];
+  w.sample = bilerp(w.taps[0], w.taps[1], w.taps[2], w.taps[3], fx, fy);
+  return w;
+}
+
+// A walk across the picture at a random angle and scale, starting up to a few
+// texels off it.
+SpanWalk randomWalk(int tw, int th) {
+  const int64_t F = 65536;
+  auto r = [](double lo, double hi) {
+    return lo + (hi - lo) * (engine::randomU32() % 100000) / 100000.0;
+  };
+  double turn = r(0, 6.2832), scale = r(0.3, 2.5);
+  SpanWalk s;
+  s.u = int32_t(r(-4, tw + 3) * F) + 128;
+  s.v = int32_t(r(-4, th + 3) * F) + 128;
+  s.du = int32_t(std::cos(turn) * scale * F);
+  s.dv = int32_t(std::sin(turn) * scale * F);
+  s.uMax = int32_t((tw - 1) * F - 1);
+  s.vMax = int32_t((th - 1) * F - 1);
+  return s;
+}
+
+TEST_F(RasterKernels, TurnedSpansKeepToTheArithmetic) {
+  const int tw = 23, th = 19;
+  std::vector<uint32_t> tex =
+      pictureOf(tw, th, [](int x, int y) { return (x * 7 + y * 3) % 5 != 0; });
+  auto picture = Texture::create(tw, th);
+  std::memcpy(picture->mutableData(), tex.data(), tex.size() * 4);
+  std::vector<uint32_t> quads(tex.size());
+  for (const KernelSet& ks : kernelSets()) {
+    const KernelTable& K = *ks.table;
+    for (int j = 0; j + 1 < th; ++j)
+      K.alphaQuads(quads.data() + j * tw, bytes(tex) + j * tw * 4, tw * 4, 0, tw - 1);
+    for (const OpCase& oc : kOps) {
+      SCOPED_TRACE(std::string(ks.name) + ", " + oc.name);
+      const Modulate m = Modulate::fromTint(oc.tint);
+      const int mi = m.identity ? 0 : 1, oi = opIndex(oc.op);
+      for (int n = 0; n <= kLongest; ++n) {
+        SpanWalk s = randomWalk(tw, th);
+        std::vector<uint32_t> d = randomPixels(n);
+        std::vector<uint32_t> got = d, sampled(n, 0xDEADBEEF);
+        K.sampleSpanBlend[oi][mi](bytes(got), picture->data(), tw * 4, s, n, m);
+        if (oc.op == BlendOp::Over && mi == 0)
+          K.sampleSpan(bytes(sampled), bytes(tex), tw * 4, s, n);
+        std::vector<uint32_t> erased = d, erasedQuads = d;
+        if (oc.op == BlendOp::Erase) {
+          K.eraseSpan[mi](bytes(erased), bytes(tex), tw * 4, s, n, m.a);
+          K.eraseQuads[mi](bytes(erasedQuads), bytes(quads), tw * 4, s, n, m.a);
+        }
+        for (int k = 0; k < n; ++k) {
+          uint32_t sample = walkAt(tex, tw, s, k).sample;
+          uint32_t want = blendOne(oc.op, d[k], modulate(sample, m));
+          ASSERT_EQ(got[k], want) << "sampled and blended, n " << n << ", pixel " << k;
+          if (oc.op == BlendOp::Over && mi == 0) {
+            ASSERT_EQ(sampled[k], sample) << "sampled, n " << n << ", pixel " << k;
+          }
+          if (oc.op == BlendOp::Erase) {
+            ASSERT_EQ(erased[k], want) << "erased, n " << n << ", pixel " << k;
+            ASSERT_EQ(erasedQuads[k], want) << "erased from quads, n " << n << ", pixel " << k;
+          }
+        }
+      }
+    }
+  }
+}
+
+struct TrimCase {
+  const char* name;
+  bool (*visible)(int x, int y);  // on a 40 x 30 picture
+};
+
+TEST_F(RasterKernels, TrimmedSpansDropOnlyBlankSamples) {
+  const TrimCase cases[] = {
+      {"disc inside", [](int x, int y) { return std::hypot(x - 19.5, y - 14.5) < 11; }},
+      {"disc touching every edge",
+       [](int x, int y) { return std::hypot((x - 19.5) / 20, (y - 14.5) / 15) < 1; }},
+      {"corner texel", [](int x, int y) { return x == 39 && y == 0; }},
+      {"first column", [](int x, int) { return x == 0; }},
+      {"last row", [](int, int y) { return y == 29; }},
+      {"diagonal line", [](int x, int y) { return std::abs(x - y - 5) <= 1; }},
+      {"two far blobs", [](int x, int y) { return (x < 4 && y > 25) || (x > 35 && y < 3); }},
+      {"everything", [](int, int) { return true; }},
+  };
+  const int tw = 40, th = 30;
+  for (const TrimCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint32_t> tex = pictureOf(tw, th, c.visible);
+    auto picture = Texture::create(tw, th);
+    std::memcpy(picture->mutableData(), tex.data(), tex.size() * 4);
+    const TapBounds b = tapBounds(*picture);
+    int dropped = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+      SpanWalk s = randomWalk(tw, th);
+      const int n = 1 + int(engine::randomU32() % 90);
+      SpanTrimmer trimmer(b, s.du, s.dv, s.uMax, s.vMax);
+      int k0, k1;
+      trimmer.trim(s.u, s.v, n, k0, k1);
+      ASSERT_LE(0, k0);
+      ASSERT_LE(k1, n);
+      for (int k = 0; k < n; ++k) {
+        if (k >= k0 && k < k1) continue;
+        ++dropped;
+        Walked w = walkAt(tex, tw, s, k);
+        for (uint32_t t : w.taps)
+          ASSERT_EQ(t, 0u) << "trial " << trial << ": pixel " << k << " of " << n
+                           << " reaches a visible texel but was dropped (kept " << k0 << ".." << k1
+                           << ")";
+      }
+    }
+    if (std::string(c.name) != "everything") {
+      EXPECT_GT(dropped, 0) << "nothing was trimmed";
+    }
+  }
+}
+
+// --- whole upright draws
+// -------------------------------------------------------------------
+
+// The texel taps of a sample at s (texel centres at whole numbers), as the
+// upright path works them out.
+struct Taps {
+  int i0, i1, f;
+};
+Taps tapsAt(double s, int n) {
+  s = std::clamp(s, -1e9, 1e9);
+  int64_t i = static_cast<int64_t>(std::floor(s));
+  int64_t f = static_cast<int64_t>((s - double(i)) * 256.0 + 0.5);
+  if (f >= 256) {
+    f = 0;
+    ++i;
+  }
+  int64_t j = std::clamp<int64_t>(i + 1, 0, n - 1);
+  i = std::clamp<int64_t>(i, 0, n - 1);
+  if (i == j) f = 0;
+  return {int(i), int(j), int(f)};
+}
+
+struct UprightCase {
+  const char* name;
+  float sx, sy, tx, ty;  // texel (x, y) lands on pixel (sx x + tx, sy y + ty)
+  Rect texRect;
+  BlendOp op;
+  Color4B tint;
+  bool opaque;
+};
+
+TEST_F(RasterKernels, UprightDrawsKeepToTheArithmetic) {
+  const Color4B plain{255, 255, 255, 255};
+  const UprightCase cases[] = {
+      {"stretched", 1.406f, 1.875f, 3.3f, 2.1f, {0, 0, 40, 36}, BlendOp::Over, plain, false},
+      {"stretched, opaque",
+       1.406f,
+       1.477f,
+       -0.4f,
+       0.2f,
+       {0, 0, 40, 36},
+       BlendOp::Over,
+       plain,
+       true},
+      {"unscaled, off the grid", 1, 1, 5.4f, 3.7f, {0, 0, 40, 36}, BlendOp::Over, plain, false},
+      {"unscaled, on the grid", 1, 1, 5, 3, {0, 0, 40, 36}, BlendOp::Over, plain, false},
+      {"twice the size", 2, 2, 1, 1, {0, 0, 40, 36}, BlendOp::Over, plain, false},
+      {"shrunk", 0.6f, 0.7f, 9.2f, 8.9f, {0, 0, 40, 36}, BlendOp::Over, plain, false},
+      {"mirrored", -1.3f, 1.2f, 70.2f, 4.4f, {0, 0, 40, 36}, BlendOp::Over, plain, false},
+      {"upside down", 1.2f, -1.1f, 4.1f, 50.3f, {0, 0, 40, 36}, BlendOp::Over, plain, false},
+      {"tinted", 1.3f, 1.6f, 2.2f, 1.8f, {0, 0, 40, 36}, BlendOp::Over, {230, 120, 40, 180}, false},
+      {"added", 1.5f, 1.5f, 0.3f, 0.6f, {0, 0, 40, 36}, BlendOp::Add, plain, false},
+      {"erased",
+       1.25f,
+       1.4f,
+       3.5f,
+       2.5f,
+       {0, 0, 40, 36},
+       BlendOp::Erase,
+       {255, 255, 255, 128},
+       false},
+      {"part of the picture",
+       1.7f,
+       1.3f,
+       -6.0f,
+       -3.1f,
+       {6, 4, 20, 22},
+       BlendOp::Over,
+       plain,
+       false},
+      {"past the picture's edges",
+       1.1f,
+       0.9f,
+       8.2f,
+       6.6f,
+       {-5, -4, 50, 44},
+       BlendOp::Over,
+       plain,
+       false},
+      {"clipped", 2.6f, 2.2f, -20.3f, -15.8f, {0, 0, 40, 36}, BlendOp::Over, plain, false},
+  };
+  const int tw = 40, th = 36, fw = 67, fh = 61;
+  const PixelRect clip{0, 0, fw, fh};
+  Scratch scratch;  // shared, as a renderer shares it between draws
+  for (const UprightCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Blank rows and a disc with a soft rim, so that rows start and end at many
+    // places.
+    std::vector<uint32_t> tex = pictureOf(tw, th, [&](int x, int y) {
+      return c.opaque || (y % 9 != 4 && std::hypot(x - 19.5, y - 17.5) < 17);
+    });
+    if (c.opaque)
+      for (auto& p : tex) p |= 0xFF000000u;
+    auto picture = Texture::create(tw, th);
+    std::memcpy(picture->mutableData(), tex.data(), tex.size() * 4);
+    Frame before;
+    before.resize(fw, fh);
+    for (int i = 0; i < fw * fh; ++i) {
+      uint32_t p = randomPixel();
+      std::memcpy(&before.pixels[i * 4], &p, 4);
+    }
+    const Affine m{c.sx, 0, 0, c.sy, c.tx, c.ty};
+    const Modulate mod = Modulate::fromTint(c.tint);
+    Blend blend;
+    blend.op = c.op;
+    blend.src = c.op == BlendOp::Erase ? BlendFactor::Zero : BlendFactor::One;
+    blend.dst = c.op == BlendOp::Add ? BlendFactor::One : BlendFactor::OneMinusSrcAlpha;
+    Frame f = before;
+    drawTexturedQuad(f, clip, *picture, c.texRect, m, mod, blend, scratch);
+
+    Rect box = m.applyRect(c.texRect);
+    PixelRect area = pixelsOfBox(box.minX(), box.minY(), box.maxX(), box.maxY()).intersect(clip);
+    Affine ti = m.inverted();
+    int drawn = 0;
+    for (int y = 0; y < fh; ++y)
+      for (int x = 0; x < fw; ++x) {
+        uint32_t old, got;
+        std::memcpy(&old, before.at(x, y), 4);
+        std::memcpy(&got, f.at(x, y), 4);
+        bool inside = x >= area.x0 && x < area.x1 && y >= area.y0 && y < area.y1;
+        if (!inside) {
+          ASSERT_EQ(got, old) << "outside the quad at " << x << "," << y;
+          continue;
+        }
+        Taps tx = tapsAt(double(ti.a) * (x + 0.5) + ti.tx - 0.5, tw);
+        Taps ty = tapsAt(double(ti.d) * (y + 0.5) + ti.ty - 0.5, th);
+        auto t = [&](int i, int j) { return tex[j * tw + i]; };
+        uint32_t top = mixPixels(t(tx.i0, ty.i0), t(tx.i1, ty.i0), tx.f);
+        uint32_t bottom = mixPixels(t(tx.i0, ty.i1), t(tx.i1, ty.i1), tx.f);
+        uint32_t want = blendOne(c.op, old, modulate(mixPixels(top, bottom, ty.f), mod));
+        ASSERT_EQ(got, want) << "at " << x << "," << y;
+        drawn += got != old;
+      }
+    EXPECT_GT(drawn, 100);
+  }
+}
+
+// --- erasers
+// -------------------------------------------------------------------------------
+
+TEST(RasterPictures, EachChangeGivesAPictureANewRevision) {
+  auto a = Texture::create(4, 4), b = Texture::create(4, 4);
+  EXPECT_NE(a->revision(), b->revision());
+  const uint64_t before = a->revision();
+  a->mutableData()[3] = 255;
+  EXPECT_NE(a->revision(), before);
+  const uint64_t after = a->revision();
+  a->contentChanged();
+  EXPECT_NE(a->revision(), after);
+  EXPECT_EQ(b->revision(), b->revision());
+}
+
+// An eraser whose picture changes between stamps erases with the new picture,
+// and a new picture in the place of a freed one is not mistaken for it.
+TEST(RasterPictures, TurnedErasersFollowTheirPictureFromStampToStamp) {
+  GameLoop::get().reset();
+  auto brush = [](uint8_t alpha) {
+    auto t = Texture::create(16, 16);
+    uint8_t* p = t->mutableData();
+    for (int i = 0; i < 16 * 16; ++i) p[i * 4 + 3] = alpha;
+    return t;
+  };
+  struct Step {
+    const char* name;
+    uint8_t alpha;
+    bool freshPicture;
+  };
+  const Step steps[] = {
+      {"first stamp", 255, false},
+      {"the picture made fainter", 60, false},
+      {"a new picture", 128, true},
+      {"cleared to nothing", 0, false},
+  };
+  auto target = RenderTexture::create(40, 40);
+  target->clear(1, 1, 1, 1);
+  RefPtr<Texture> picture = brush(255);
+  auto stamp = Sprite::createWithTexture(picture);
+  stamp->setBlendFunc(BlendFunc::eraser());
+  stamp->setRotation(30);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    if (s.freshPicture) {
+      stamp->setTexture(static_cast<Texture*>(nullptr));
+      picture = nullptr;
+      picture = brush(s.alpha);
+      stamp->setTexture(picture);
+    } else {
+      uint8_t* p = picture->mutableData();
+      for (int i = 0; i < 16 * 16; ++i) p[i * 4 + 3] = s.alpha;
+    }
+    target->clear(1, 1, 1, 1);
+    stamp->setPosition(20, 20);
+    target->begin();
+    target->visit(stamp);
+    target->end();
+    // The middle of the stamp keeps 255 - alpha of the cover.
+    EXPECT_NEAR(target->alphaAt(20, 20), 255 - s.alpha, 1);
+  }
+  GameLoop::get().reset();
+}
+
+}  // namespace
