@@ -72,6 +72,17 @@ struct S128 {
     return v;
   }
   static V clamp32(V x, V hi) { return simd::clamp32(x, hi); }
+  // The first m (< 4) pixels at p, the rest blank, and back.
+  static V loadPart(const void* p, int m) {
+    uint32_t t[4] = {0, 0, 0, 0};
+    for (int i = 0; i < m; ++i) std::memcpy(&t[i], static_cast<const uint8_t*>(p) + i * 4, 4);
+    return simd::load(t);
+  }
+  static void storePart(void* p, V v, int m) {
+    uint32_t t[4];
+    simd::store(t, v);
+    for (int i = 0; i < m; ++i) std::memcpy(static_cast<uint8_t*>(p) + i * 4, &t[i], 4);
+  }
   static V dupEven32(V a) { return simd::dupEven32(a); }
   // Four words at byte offsets from base.
   static V gatherBytes(const uint8_t* base, const int32_t* off) {
@@ -88,8 +99,8 @@ struct S128 {
                        at(line + i[3] * 4));
   }
   // Lanes: the left texels of pixels f and f+1, then their right texels.
-  static V pairs(const uint8_t* const* p, int f, std::size_t off) {
-    return simd::interleave32(simd::load64(p[f] + off), simd::load64(p[f + 1] + off));
+  static V pairs(const uint8_t* base, const int32_t* off, int f) {
+    return simd::interleave32(simd::load64(base + off[f]), simd::load64(base + off[f + 1]));
   }
   // Bytes p[j][off] for the eight pixels, in order.
   static V gather16(const uint8_t* const* p, std::size_t off) {
@@ -109,7 +120,9 @@ namespace {
 inline uint32_t load(const uint8_t* p) { return kLoad(p); }
 inline void store(uint8_t* p, uint32_t v) { kStore(p, v); }
 
-inline int64_t roundToInt(double x) { return static_cast<int64_t>(x < 0 ? x - 0.5 : x + 0.5); }
+// Halves away from zero; without a branch, which spans starting either side of a picture's
+// edge would keep mispredicting.
+inline int64_t roundToInt(double x) { return static_cast<int64_t>(x + std::copysign(0.5, x)); }
 inline int64_t floorToInt(double x) {
   int64_t i = static_cast<int64_t>(x);
   return i - (x < static_cast<double>(i));
@@ -214,10 +227,9 @@ inline Taps tapsFor(double s, int n) {
   s = std::clamp(s, -1e9, 1e9);
   int64_t i = floorToInt(s);
   int64_t f = roundToInt((s - static_cast<double>(i)) * 256.0);
-  if (f >= 256) {
-    f = 0;
-    ++i;
-  }
+  // A fraction that rounds up to 256 is the next texel's (no branch: columns vary).
+  i += f >> 8;
+  f &= 255;
   int64_t j = i + 1;
   i = std::clamp<int64_t>(i, 0, n - 1);
   j = std::clamp<int64_t>(j, 0, n - 1);
@@ -321,22 +333,21 @@ void drawAxisAligned(Frame& frame, PixelRect area, const Texture& tex, const Aff
       if (s.x0 >= s.x1) {
         a.kb = 0;
       } else {
+        // Searches without branches on the outcome, which is as likely one way as the other.
         int lo = 0, hi = n;
         while (lo < hi) {
           int mid = (lo + hi) / 2;
-          if (before(mid))
-            lo = mid + 1;
-          else
-            hi = mid;
+          bool b = before(mid);
+          lo = b ? mid + 1 : lo;
+          hi = b ? hi : mid;
         }
         a.ka = lo;
         hi = n;
         while (lo < hi) {
           int mid = (lo + hi) / 2;
-          if (after(mid))
-            hi = mid;
-          else
-            lo = mid + 1;
+          bool b = after(mid);
+          hi = b ? mid : hi;
+          lo = b ? lo : mid + 1;
         }
         a.kb = std::max(a.ka, lo);
       }

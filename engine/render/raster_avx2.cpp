@@ -84,6 +84,16 @@ struct S256 {
     unsigned m = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(-1))));
     return (m & 0x88888888u) == 0x88888888u;
   }
+  // The first m (< 8) pixels at p, the rest blank, and back; masked lanes are not touched.
+  static V partMask(int m) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(m), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  }
+  static V loadPart(const void* p, int m) {
+    return _mm256_maskload_epi32(static_cast<const int*>(p), partMask(m));
+  }
+  static void storePart(void* p, V v, int m) {
+    _mm256_maskstore_epi32(static_cast<int*>(p), partMask(m), v);
+  }
   static V clamp32(V x, V hi) {
     return _mm256_min_epi32(_mm256_max_epi32(x, _mm256_setzero_si256()), hi);
   }
@@ -115,9 +125,10 @@ struct S256 {
                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
   }
   // Lane 0: pixels f, f+1; lane 1: pixels f+4, f+5 (as lo8 and hi8 lay them out).
-  static V pairs(const uint8_t* const* p, int f, std::size_t off) {
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(pair128(p[f] + off, p[f + 1] + off)),
-                                   pair128(p[f + 4] + off, p[f + 5] + off), 1);
+  static V pairs(const uint8_t* base, const int32_t* off, int f) {
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(pair128(base + off[f], base + off[f + 1])),
+        pair128(base + off[f + 4], base + off[f + 5]), 1);
   }
   // Bytes p[j][off] for sixteen pixels in the order narrow32 leaves lanes: 0-3, 8-11, 4-7,
   // 12-15.

@@ -44,6 +44,9 @@ inline uint32_t kModulate(uint32_t p, const Modulate& m) {
   return r | (g << 8) | (b << 16) | (a << 24);
 }
 
+// All bits set, read as lane masks.
+alignas(32) const uint32_t kOnes[8] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
+
 template <class S>
 struct Kernels {
   using V = typename S::V;
@@ -74,36 +77,52 @@ struct Kernels {
     wHi = S::dupHi32(d);
   }
 
-  // Blends P source pixels, given packed (s) and as lanes (s0 = lo8, s1 = hi8), onto d.
+  // P source pixels, given packed (s) and as lanes (s0 = lo8, s1 = hi8), blended onto the
+  // pixels at d, into out; false when they stay as they are.
   template <BlendOp op, bool modulate>
-  static void blendGroup(uint8_t* d, V s, V s0, V s1, V mv) {
+  static bool blendValue(const uint8_t* d, V s, V s0, V s1, V mv, V& out) {
     // Blank sources change nothing; a source without alpha erases nothing.
-    if (op == BlendOp::Erase ? S::alphaZero(s) : S::isZero(s)) return;
+    if (op == BlendOp::Erase ? S::alphaZero(s) : S::isZero(s)) return false;
     if (op == BlendOp::Over && !modulate && S::alphaOpaque(s)) {
-      S::store(d, s);
-      return;
+      out = s;
+      return true;
     }
     if (modulate) {
       s0 = modulateLanes(s0, mv);
       s1 = modulateLanes(s1, mv);
     }
     V dv = S::load(d);
-    S::store(d, S::packus(blendLanes<op>(s0, S::lo8(dv)), blendLanes<op>(s1, S::hi8(dv))));
+    out = S::packus(blendLanes<op>(s0, S::lo8(dv)), blendLanes<op>(s1, S::hi8(dv)));
+    return true;
   }
+  template <BlendOp op, bool modulate>
+  static void blendGroup(uint8_t* d, V s, V s0, V s1, V mv) {
+    V out;
+    if (blendValue<op, modulate>(d, s, s0, s1, mv, out)) S::store(d, out);
+  }
+  // Rows of at least P pixels are done in whole groups: the last one starts P pixels before
+  // the end and may overlap the one before it. Blending kernels work it out first, from the
+  // pixels as they were, and store it last; each pixel's result depends on nothing else, so
+  // the overlap gets the same values twice.
 
   template <BlendOp op, bool modulate>
   static void blendRow(uint8_t* dst, const uint32_t* src, int n, const Modulate& m, const Blend&) {
     const uint8_t* s8 = reinterpret_cast<const uint8_t*>(src);
     const V mv = modVector(m);
-    int k = 0;
-    for (; k + P <= n; k += P) {
-      V s = S::load(s8 + k * 4);
-      blendGroup<op, modulate>(dst + k * 4, s, S::lo8(s), S::hi8(s), mv);
+    if (n < P) {
+      if (n <= 0) return;
+      V s = loadPart(s8, n);
+      blendPart<op, modulate>(dst, s, S::lo8(s), S::hi8(s), mv, n);
+      return;
     }
-    if (k < n) {
-      V s = loadPart(s8 + k * 4, n - k);
-      blendPart<op, modulate>(dst + k * 4, s, S::lo8(s), S::hi8(s), mv, n - k);
+    const int e = n - P;
+    V s = S::load(s8 + e * 4), last;
+    const bool change = blendValue<op, modulate>(dst + e * 4, s, S::lo8(s), S::hi8(s), mv, last);
+    for (int k = 0; k < e; k += P) {
+      V t = S::load(s8 + k * 4);
+      blendGroup<op, modulate>(dst + k * 4, t, S::lo8(t), S::hi8(t), mv);
     }
+    if (change) S::store(dst + e * 4, last);
   }
 
   // A texel row sampled across at columns [ka, kb): taps i0, i1 with weights w (w7 * 0x10001).
@@ -118,39 +137,36 @@ struct Kernels {
     }
   }
 
-  // The last m (< P) pixels of a row as a group, the rest blank.
-  static V loadPart(const uint8_t* p, int m) {
-    alignas(32) uint8_t t[4 * P] = {};
-    std::memcpy(t, p, static_cast<std::size_t>(m) * 4);
-    return S::load(t);
-  }
-  static void storePart(uint8_t* p, V v, int m) {
-    alignas(32) uint8_t t[4 * P];
-    S::store(t, v);
-    std::memcpy(p, t, static_cast<std::size_t>(m) * 4);
-  }
-  // Blends a group onto the last m (< P) pixels of a row.
+  // The last m (< P) pixels of a row as a group, the rest blank, and back.
+  static V loadPart(const uint8_t* p, int m) { return S::loadPart(p, m); }
+  static void storePart(uint8_t* p, V v, int m) { S::storePart(p, v, m); }
+  // Blends a group onto the last m (< P) pixels of a row (s blank past them).
   template <BlendOp op, bool modulate>
   static void blendPart(uint8_t* d, V s, V s0, V s1, V mv, int m) {
-    alignas(32) uint8_t t[4 * P];
-    std::memcpy(t, d, static_cast<std::size_t>(m) * 4);
-    blendGroup<op, modulate>(t, s, s0, s1, mv);
-    std::memcpy(d, t, static_cast<std::size_t>(m) * 4);
+    if (op == BlendOp::Erase ? S::alphaZero(s) : S::isZero(s)) return;
+    if (modulate) {
+      s0 = modulateLanes(s0, mv);
+      s1 = modulateLanes(s1, mv);
+    }
+    V dv = S::loadPart(d, m);
+    S::storePart(d, S::packus(blendLanes<op>(s0, S::lo8(dv)), blendLanes<op>(s1, S::hi8(dv))), m);
   }
 
   // Two sampled rows mixed down the column with weight fy (0..255), into out.
   static void mixDown(uint8_t* out, const uint8_t* a, const uint8_t* b, int n, uint32_t fy) {
     const V wy = S::splat16(uint16_t(fy << 7));
-    int k = 0;
-    for (; k + P <= n; k += P) {
+    if (n < P) {
+      if (n <= 0) return;
+      V t = loadPart(a, n), u = loadPart(b, n);
+      storePart(out, S::packus(lerp(S::lo8(t), S::lo8(u), wy), lerp(S::hi8(t), S::hi8(u), wy)), n);
+      return;
+    }
+    for (int k = 0;; k += P) {
+      if (k > n - P) k = n - P;
       V t = S::load(a + k * 4), u = S::load(b + k * 4);
       S::store(out + k * 4,
                S::packus(lerp(S::lo8(t), S::lo8(u), wy), lerp(S::hi8(t), S::hi8(u), wy)));
-    }
-    if (k < n) {
-      V t = loadPart(a + k * 4, n - k), u = loadPart(b + k * 4, n - k);
-      storePart(out + k * 4,
-                S::packus(lerp(S::lo8(t), S::lo8(u), wy), lerp(S::hi8(t), S::hi8(u), wy)), n - k);
+      if (k == n - P) break;
     }
   }
 
@@ -160,17 +176,25 @@ struct Kernels {
                            const Modulate& m) {
     const V wy = S::splat16(uint16_t(fy << 7));
     const V mv = modVector(m);
-    int k = 0;
-    for (; k + P <= n; k += P) {
-      V t = S::load(a + k * 4), u = S::load(b + k * 4);
+    if (n < P) {
+      if (n <= 0) return;
+      V t = loadPart(a, n), u = loadPart(b, n);
       V r0 = lerp(S::lo8(t), S::lo8(u), wy), r1 = lerp(S::hi8(t), S::hi8(u), wy);
+      blendPart<op, modulate>(dst, S::packus(r0, r1), r0, r1, mv, n);
+      return;
+    }
+    const int e = n - P;
+    V t = S::load(a + e * 4), u = S::load(b + e * 4), last;
+    V r0 = lerp(S::lo8(t), S::lo8(u), wy), r1 = lerp(S::hi8(t), S::hi8(u), wy);
+    const bool change = blendValue<op, modulate>(dst + e * 4, S::packus(r0, r1), r0, r1, mv, last);
+    for (int k = 0; k < e; k += P) {
+      t = S::load(a + k * 4);
+      u = S::load(b + k * 4);
+      r0 = lerp(S::lo8(t), S::lo8(u), wy);
+      r1 = lerp(S::hi8(t), S::hi8(u), wy);
       blendGroup<op, modulate>(dst + k * 4, S::packus(r0, r1), r0, r1, mv);
     }
-    if (k < n) {
-      V t = loadPart(a + k * 4, n - k), u = loadPart(b + k * 4, n - k);
-      V r0 = lerp(S::lo8(t), S::lo8(u), wy), r1 = lerp(S::hi8(t), S::hi8(u), wy);
-      blendPart<op, modulate>(dst + k * 4, S::packus(r0, r1), r0, r1, mv, n - k);
-    }
+    if (change) S::store(dst + e * 4, last);
   }
 
   // Positions along a turned span, in 16.16 texels from the first texel's centre (with half
@@ -203,16 +227,23 @@ struct Kernels {
     }
   };
 
+  // The walk from pixel k of a span on.
+  static SpanWalk from(const SpanWalk& s, int k) {
+    SpanWalk t = s;
+    t.u += k * s.du;
+    t.v += k * s.dv;
+    return t;
+  }
+
   // P bilinear samples along a turned span, as lanes r0 (lo8 layout) and r1 (hi8 layout).
   // False when all the texels are blank.
   static bool sampleGroup(Walk& w, const uint8_t* base, std::size_t stride, V& r0, V& r1) {
     int32_t off[P];
     V fx, fy;
     w.next(int32_t(stride), off, fx, fy);
-    const uint8_t* p[P];
-    for (int j = 0; j < P; ++j) p[j] = base + off[j];
-    V t01 = S::pairs(p, 0, 0), b01 = S::pairs(p, 0, stride);
-    V t23 = S::pairs(p, 2, 0), b23 = S::pairs(p, 2, stride);
+    const uint8_t* below = base + stride;
+    V t01 = S::pairs(base, off, 0), b01 = S::pairs(below, off, 0);
+    V t23 = S::pairs(base, off, 2), b23 = S::pairs(below, off, 2);
     if (S::isZero(S::or_(S::or_(t01, b01), S::or_(t23, b23)))) return false;
     V wx01, wx23, wy01, wy23;
     spread(fx, wx01, wx23);
@@ -224,39 +255,45 @@ struct Kernels {
 
   static void sampleSpan(uint8_t* out, const uint8_t* base, std::size_t stride, const SpanWalk& sw,
                          int n) {
-    Walk w(sw);
-    alignas(32) uint8_t tail[4 * P];
-    for (int k = 0; k < n; k += P) {
-      V r0, r1;
-      V s = sampleGroup(w, base, stride, r0, r1) ? S::packus(r0, r1) : S::zero();
-      if (k + P <= n) {
-        S::store(out + k * 4, s);
-      } else {
-        S::store(tail, s);
-        std::memcpy(out + k * 4, tail, static_cast<std::size_t>(n - k) * 4);
-      }
+    V r0, r1;
+    if (n < P) {
+      if (n <= 0) return;
+      Walk w(sw);
+      storePart(out, sampleGroup(w, base, stride, r0, r1) ? S::packus(r0, r1) : S::zero(), n);
+      return;
     }
+    const int e = n - P;
+    Walk w(sw);
+    for (int k = 0; k < e; k += P)
+      S::store(out + k * 4, sampleGroup(w, base, stride, r0, r1) ? S::packus(r0, r1) : S::zero());
+    Walk last(from(sw, e));
+    S::store(out + e * 4, sampleGroup(last, base, stride, r0, r1) ? S::packus(r0, r1) : S::zero());
   }
 
   template <BlendOp op, bool modulate>
   static void sampleSpanBlend(uint8_t* dst, const uint8_t* base, std::size_t stride,
                               const SpanWalk& sw, int n, const Modulate& m) {
-    Walk w(sw);
     const V mv = modVector(m);
-    alignas(32) uint8_t tail[4 * P];
-    for (int k = 0; k < n; k += P) {
-      V r0, r1;
-      if (!sampleGroup(w, base, stride, r0, r1)) continue;
-      if (k + P <= n) {
-        blendGroup<op, modulate>(dst + k * 4, S::packus(r0, r1), r0, r1, mv);
-      } else {
-        // The last few pixels: blend onto a copy of them.
-        std::size_t bytes = static_cast<std::size_t>(n - k) * 4;
-        std::memcpy(tail, dst + k * 4, bytes);
-        blendGroup<op, modulate>(tail, S::packus(r0, r1), r0, r1, mv);
-        std::memcpy(dst + k * 4, tail, bytes);
-      }
+    V r0, r1;
+    if (n < P) {
+      Walk w(sw);
+      if (n <= 0 || !sampleGroup(w, base, stride, r0, r1)) return;
+      // The walk samples on past the span's end; those lanes are left out.
+      V s = S::and_(S::packus(r0, r1), S::loadPart(kOnes, n));
+      blendPart<op, modulate>(dst, s, S::lo8(s), S::hi8(s), mv, n);
+      return;
     }
+    const int e = n - P;
+    Walk tail(from(sw, e));
+    V last;
+    const bool change = sampleGroup(tail, base, stride, r0, r1) &&
+                        blendValue<op, modulate>(dst + e * 4, S::packus(r0, r1), r0, r1, mv, last);
+    Walk w(sw);
+    for (int k = 0; k < e; k += P) {
+      if (!sampleGroup(w, base, stride, r0, r1)) continue;
+      blendGroup<op, modulate>(dst + k * 4, S::packus(r0, r1), r0, r1, mv);
+    }
+    if (change) S::store(dst + e * 4, last);
   }
 
   // Erasing needs only the picture's alpha: 2P pixels at a time, straight onto the target.
@@ -316,39 +353,47 @@ struct Kernels {
                uint32_t(top[i * 4 + 7]) << 16 | uint32_t(bottom[i * 4 + 7]) << 24;
   }
 
+  // The factors (255 - alpha, laid out like lo8 and hi8) by which P pixels of a turned
+  // eraser keep the target, from alpha quads; false when they keep it all.
+  template <bool modulate>
+  static bool keepFactors(Walk& w, const uint8_t* quads, std::size_t stride, uint32_t ma, V& keep0,
+                          V& keep1) {
+    int32_t off[P];
+    V fx, fy;
+    w.next(int32_t(stride), off, fx, fy);
+    V q = S::gatherBytes(quads, off);
+    if (S::isZero(q)) return false;
+    // 32-bit lanes per pixel: (top left, top right) and (bottom left, bottom right).
+    V top = S::and_(q, S::splat32(0x00FF00FFu)), bottom = S::template srl16<8>(q);
+    V side = lerp(top, bottom, S::or_(fy, S::template sll32<16>(fy)));
+    // Low halves: the alpha; high halves are not used.
+    V a = lerp(side, S::template srl32<16>(side), fx);
+    if (modulate)
+      a = S::template srl16<8>(S::add16(S::mul16(a, S::splat16(uint16_t(ma))), S::splat16(128)));
+    V keep = S::sub16(S::splat32(255), a);
+    keep0 = S::dupEven32(S::dupLo16(keep));
+    keep1 = S::dupEven32(S::dupHi16(keep));
+    return true;
+  }
+  static V kept(V d, V keep0, V keep1) {
+    return S::packus(div255(S::mul16(S::lo8(d), keep0)), div255(S::mul16(S::hi8(d), keep1)));
+  }
+
   // Erasing from alpha quads (laid out as the picture's texels, `stride` bytes a row): one
   // word per pixel gives all four taps. The same arithmetic as eraseSpan, on P pixels at once
   // in 16-bit lanes.
   template <bool modulate>
   static void eraseQuads(uint8_t* dst, const uint8_t* quads, std::size_t stride, const SpanWalk& sw,
                          int n, uint32_t ma) {
+    // Short rows make a group more than the few pixels past the end cost.
+    V keep0, keep1;
     Walk w(sw);
-    alignas(32) uint8_t tail[4 * P];
-    const V lowBytes = S::splat32(0x00FF00FFu), full = S::splat32(255);
-    for (int k = 0; k < n; k += P) {
-      int32_t off[P];
-      V fx, fy;
-      w.next(int32_t(stride), off, fx, fy);
-      V q = S::gatherBytes(quads, off);
-      if (S::isZero(q)) continue;
-      // 32-bit lanes per pixel: (top left, top right) and (bottom left, bottom right).
-      V top = S::and_(q, lowBytes), bottom = S::template srl16<8>(q);
-      V side = lerp(top, bottom, S::or_(fy, S::template sll32<16>(fy)));
-      // Low halves: the alpha; high halves are not used.
-      V a = lerp(side, S::template srl32<16>(side), fx);
-      if (modulate)
-        a = S::template srl16<8>(S::add16(S::mul16(a, S::splat16(uint16_t(ma))), S::splat16(128)));
-      V keep = S::sub16(full, a);
-      V keep0 = S::dupEven32(S::dupLo16(keep)), keep1 = S::dupEven32(S::dupHi16(keep));
-      const bool whole = k + P <= n;
-      const std::size_t bytes = static_cast<std::size_t>(whole ? P : n - k) * 4;
-      uint8_t* d = whole ? dst + k * 4 : tail;
-      if (!whole) std::memcpy(tail, dst + k * 4, bytes);
-      V dv = S::load(d);
-      S::store(d,
-               S::packus(div255(S::mul16(S::lo8(dv), keep0)), div255(S::mul16(S::hi8(dv), keep1))));
-      if (!whole) std::memcpy(dst + k * 4, tail, bytes);
-    }
+    int k = 0;
+    for (; k + P <= n; k += P)
+      if (keepFactors<modulate>(w, quads, stride, ma, keep0, keep1))
+        S::store(dst + k * 4, kept(S::load(dst + k * 4), keep0, keep1));
+    if (k < n && keepFactors<modulate>(w, quads, stride, ma, keep0, keep1))
+      S::storePart(dst + k * 4, kept(S::loadPart(dst + k * 4, n - k), keep0, keep1), n - k);
   }
 
   static KernelTable table() {
