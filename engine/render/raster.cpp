@@ -310,6 +310,12 @@ void drawAxisAligned(Frame& frame, PixelRect area, const Texture& tex, const Aff
   const auto& spans = tex.rowSpans();
   const std::size_t stride = static_cast<std::size_t>(tw) * 4;
   const bool increasing = ti.a > 0;
+  // The first column whose sample position passes texel position t, roughly, in [from, n].
+  const double s0 = double(ti.a) * (area.x0 + 0.5) + ti.tx - 0.5, perColumn = 1.0 / ti.a;
+  auto columnAt = [&](double t, int from) {
+    double k = std::clamp((t - s0) * perColumn, -1.0, double(n));
+    return std::clamp(static_cast<int>(k) + 1, from, n);
+  };
 
   // Two texel rows sampled across, kept while the pixel rows still need them. Pixels outside
   // [ka, kb) are blank (their taps miss the row's visible texels); those of [va, vb) hold
@@ -333,23 +339,17 @@ void drawAxisAligned(Frame& frame, PixelRect area, const Texture& tex, const Aff
       if (s.x0 >= s.x1) {
         a.kb = 0;
       } else {
-        // Searches without branches on the outcome, which is as likely one way as the other.
-        int lo = 0, hi = n;
-        while (lo < hi) {
-          int mid = (lo + hi) / 2;
-          bool b = before(mid);
-          lo = b ? mid + 1 : lo;
-          hi = b ? hi : mid;
-        }
-        a.ka = lo;
-        hi = n;
-        while (lo < hi) {
-          int mid = (lo + hi) / 2;
-          bool b = after(mid);
-          hi = b ? mid : hi;
-          lo = b ? lo : mid + 1;
-        }
-        a.kb = std::max(a.ka, lo);
+        // Where the column positions reach the span's ends, then a step or two to the exact
+        // pixel (before holds up to ka, after from kb on).
+        const double lo = s.x0 - 1, hi = s.x1;
+        int k = columnAt(increasing ? lo : hi, 0);
+        while (k > 0 && !before(k - 1)) --k;
+        while (k < n && before(k)) ++k;
+        a.ka = k;
+        k = columnAt(increasing ? hi : lo, a.ka);
+        while (k > a.ka && after(k - 1)) --k;
+        while (k < n && !after(k)) ++k;
+        a.kb = k;
       }
     }
     if (oneToOne) {
