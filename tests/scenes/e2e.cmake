@@ -17,3 +17,11 @@ add_test(NAME e2e.level4
                  "-DEXPECT=scene Manicure;sound play \"Level_Complete_Done.mp3\";state ViewNo=5"
                  -P ${CMAKE_CURRENT_LIST_DIR}/../run_script.cmake)
 set_tests_properties(e2e.level4 PROPERTIES LABELS scenes ENVIRONMENT "${SALON_TEST_ENV}")
+
+# Determinism: level 4 (with the level map's random advertisement choices on the way) played
+# twice with one seed gives the same trace.
+add_test(NAME e2e.level4_twice
+         COMMAND ${CMAKE_COMMAND} -DBIN=$<TARGET_FILE:spotlight-salon> -DSIZE=540x960
+                 -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/scripts/level4.txt
+                 -P ${CMAKE_CURRENT_LIST_DIR}/../run_twice.cmake)
+set_tests_properties(e2e.level4_twice PROPERTIES LABELS scenes ENVIRONMENT "${SALON_TEST_ENV}")
