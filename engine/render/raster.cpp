@@ -390,8 +390,15 @@ void drawAxisAligned(Frame& frame, PixelRect area, const Texture& tex, const Aff
     return slot;
   };
 
+  // The rows' taps first, as a run of independent steps.
+  auto& rowTaps = sc.rowTaps;
+  rowTaps.resize(area.y1 - area.y0);
   for (int y = area.y0; y < area.y1; ++y) {
-    Taps ty = tapsFor(double(ti.d) * (y + 0.5) + ti.ty - 0.5, th);
+    Taps t = tapsFor(double(ti.d) * (y + 0.5) + ti.ty - 0.5, th);
+    rowTaps[y - area.y0] = {t.i0, t.i1, t.f};
+  }
+  for (int y = area.y0; y < area.y1; ++y) {
+    const Scratch::RowTaps& ty = rowTaps[y - area.y0];
     Across& a0 = cache[across(ty.i0, ty.f ? ty.i1 : -2)];
     if (ty.f == 0) {
       if (a0.ka >= a0.kb) continue;
@@ -548,18 +555,26 @@ void drawGeneral(Frame& frame, PixelRect area, const Texture& tex, const Rect& t
   }
   if (trim && sc.bounds.empty) return;
   const SpanTrimmer trimmer(sc.bounds, du, dv, uMax, vMax);
+  // The spans are all worked out first: each is a chain of dependent steps, and apart from
+  // the pixel work the processor can run many chains at once.
+  auto& spans = sc.spans;
+  spans.clear();
   for (int y = area.y0; y < area.y1; ++y) {
     float yc = y + 0.5f, xl, xr;
     if (!spanner.span(yc, xl, xr)) continue;
     int x0 = std::max(area.x0, ceilToInt(xl - 0.5f));
     int x1 = std::min(area.x1, ceilToInt(xr - 0.5f));
     if (x0 >= x1) continue;
-    int n = x1 - x0;
     double xc = x0 + 0.5;
     // A half step of the 8-bit fraction is added so that truncating rounds.
     int64_t su = roundToInt((double(ti.a) * xc + double(ti.c) * yc + ti.tx - 0.5) * one) + 128;
     int64_t sv = roundToInt((double(ti.b) * xc + double(ti.d) * yc + ti.ty - 0.5) * one) + 128;
-    uint8_t* dst = frame.at(x0, y);
+    spans.push_back({y, x0, x1 - x0, su, sv});
+  }
+  for (const Scratch::Span& sp : spans) {
+    int64_t su = sp.su, sv = sp.sv;
+    int n = sp.n;
+    uint8_t* dst = frame.at(sp.x0, sp.y);
     int64_t suEnd = su + n * du, svEnd = sv + n * dv;
     bool fits = std::max({std::abs(su), std::abs(sv), std::abs(suEnd), std::abs(svEnd)}) < kLimit;
     if (vectorWalk && fits) {

@@ -74,6 +74,18 @@ struct Scratch {
   std::vector<int32_t> i0, i1;
   std::vector<uint32_t> w;
   std::vector<int32_t> groupBase, rel0, rel1;
+  // The spans of a turned quad: pixels [x0, x0 + n) of row y, the walk starting at (su, sv).
+  struct Span {
+    int y, x0, n;
+    int64_t su, sv;
+  };
+  std::vector<Span> spans;
+  // The texel rows of an upright quad's pixel rows, and the weight of the second.
+  struct RowTaps {
+    int i0, i1;
+    uint32_t f;
+  };
+  std::vector<RowTaps> rowTaps;
   // Tap bounds of the picture with this revision (0: none).
   TapBounds bounds;
   uint64_t boundsRevision = 0;
