@@ -31,10 +31,16 @@ constexpr int kFrameW = 1080, kFrameH = 1920;
 constexpr float kDesignW = 768, kDesignH = 1024;
 constexpr int kRuns = 31;
 
-// RENDER_FRAME_ONLY=frame or =erase times just that part, many times over, for a profiler.
+// RENDER_FRAME_ONLY=frame, =background, =upright, =turned or =erase times just that part,
+// many times over, for a profiler; RENDER_FRAME_RUNS sets how many times (for an instruction
+// counter, a few are enough).
 std::string only() {
   const char* v = std::getenv("RENDER_FRAME_ONLY");
   return v ? v : "";
+}
+int onlyRuns(int runs) {
+  const char* v = std::getenv("RENDER_FRAME_RUNS");
+  return v && std::atoi(v) > 0 ? std::atoi(v) : runs;
 }
 
 // Straight RGBA pictures, as the asset files would hold them.
@@ -156,7 +162,7 @@ int main() {
   const std::string part = only();
   double frameMs = -1;
   if (part.empty() || part == "frame") {
-    frameMs = medianMs(part.empty() ? kRuns : 20 * kRuns, nullptr, [&] {
+    frameMs = medianMs(part.empty() ? kRuns : onlyRuns(20 * kRuns), nullptr, [&] {
       renderer.renderScene(scene, frame, {kDesignW, kDesignH});
     });
   }
@@ -165,16 +171,25 @@ int main() {
     return 0;
   }
   // Where the time goes: the frame with only some of its parts shown.
-  auto partMs = [&](int from, int to) {
+  auto partMs = [&](int from, int to, int runs = kRuns) {
     const auto& kids = scene->getChildren();
     for (std::size_t i = 0; i < kids.size(); ++i)
       kids[i]->setVisible(static_cast<int>(i) >= from && static_cast<int>(i) < to);
-    double ms = medianMs(kRuns, nullptr, [&] {
+    double ms = medianMs(runs, nullptr, [&] {
       renderer.renderScene(scene, frame, {kDesignW, kDesignH});
     });
     for (auto& k : kids) k->setVisible(true);
     return ms;
   };
+  const struct {
+    const char* name;
+    int from, to;
+  } parts[] = {{"background", 0, 1}, {"upright", 1, 127}, {"turned", 127, 147}};
+  for (const auto& p : parts)
+    if (part == p.name) {
+      std::printf("%s_ms=%.2f\n", p.name, partMs(p.from, p.to, onlyRuns(20 * kRuns)));
+      return 0;
+    }
   double bgMs = -1, axisMs = -1, turnedMs = -1, emptyMs = 0;
   if (part.empty()) {
     bgMs = partMs(0, 1);
@@ -270,7 +285,7 @@ int main() {
   auto stamp = Sprite::createWithTexture(brushTex);
   stamp->setBlendFunc(BlendFunc::eraser());
   double eraseMs = medianMs(
-      part == "erase" ? 10 * kRuns : kRuns, [&] { rt->clear(0.8f, 0.5f, 0.6f, 1.0f); },
+      part == "erase" ? onlyRuns(10 * kRuns) : kRuns, [&] { rt->clear(0.8f, 0.5f, 0.6f, 1.0f); },
       [&] {
         rt->begin();
         for (int i = 0; i < 1000; ++i) {
