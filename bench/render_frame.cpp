@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kFrameW = 1080, kFrameH = 1920;
 constexpr float kDesignW = 768, kDesignH = 1024;
-constexpr int kRuns = 31;
+constexpr int kRuns = 31, kWarmRuns = 5;
 
 // RENDER_FRAME_ONLY=frame, =background, =upright, =turned or =erase times just that part,
 // many times over, for a profiler; RENDER_FRAME_RUNS sets how many times (for an instruction
@@ -101,6 +101,12 @@ struct Placement {
 };
 
 double medianMs(int runs, const std::function<void()>& setup, const std::function<void()>& body) {
+  // A few untimed runs first, whoever draws: the first runs of a part are slower (caches,
+  // pages and the processor's clock settling).
+  for (int i = 0; i < kWarmRuns; ++i) {
+    if (setup) setup();
+    body();
+  }
   std::vector<double> ms;
   for (int i = 0; i < runs; ++i) {
     if (setup) setup();
