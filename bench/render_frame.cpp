@@ -29,7 +29,9 @@ namespace {
 
 constexpr int kFrameW = 1080, kFrameH = 1920;
 constexpr float kDesignW = 768, kDesignH = 1024;
-constexpr int kRuns = 31, kWarmRuns = 5;
+// The engine's parts take a few milliseconds, so they get more runs: over a second of them,
+// their medians ride out other programs' bursts on a shared machine as the peer's do.
+constexpr int kRuns = 31, kEngineRuns = 101, kWarmRuns = 5;
 
 // RENDER_FRAME_ONLY=frame, =background, =upright, =turned or =erase times just that part,
 // many times over, for a profiler; RENDER_FRAME_RUNS sets how many times (for an instruction
@@ -168,7 +170,7 @@ int main() {
   const std::string part = only();
   double frameMs = -1;
   if (part.empty() || part == "frame") {
-    frameMs = medianMs(part.empty() ? kRuns : onlyRuns(20 * kRuns), nullptr, [&] {
+    frameMs = medianMs(part.empty() ? kEngineRuns : onlyRuns(6 * kEngineRuns), nullptr, [&] {
       renderer.renderScene(scene, frame, {kDesignW, kDesignH});
     });
   }
@@ -193,7 +195,7 @@ int main() {
   } parts[] = {{"background", 0, 1}, {"upright", 1, 127}, {"turned", 127, 147}};
   for (const auto& p : parts)
     if (part == p.name) {
-      std::printf("%s_ms=%.2f\n", p.name, partMs(p.from, p.to, onlyRuns(20 * kRuns)));
+      std::printf("%s_ms=%.2f\n", p.name, partMs(p.from, p.to, onlyRuns(6 * kEngineRuns)));
       return 0;
     }
   double bgMs = -1, axisMs = -1, turnedMs = -1, emptyMs = 0;
@@ -278,7 +280,7 @@ int main() {
 
     // --- the floor: copying the frame ----------------------------------------------------------
     std::vector<uint8_t> copy(frame.pixels.size());
-    memcpyMs = medianMs(kRuns, nullptr, [&] {
+    memcpyMs = medianMs(kEngineRuns, nullptr, [&] {
       std::memcpy(copy.data(), frame.pixels.data(), frame.pixels.size());
       asm volatile("" : : "r"(copy.data()) : "memory");
     });
@@ -291,7 +293,8 @@ int main() {
   auto stamp = Sprite::createWithTexture(brushTex);
   stamp->setBlendFunc(BlendFunc::eraser());
   double eraseMs = medianMs(
-      part == "erase" ? onlyRuns(10 * kRuns) : kRuns, [&] { rt->clear(0.8f, 0.5f, 0.6f, 1.0f); },
+      part == "erase" ? onlyRuns(3 * kEngineRuns) : kEngineRuns,
+      [&] { rt->clear(0.8f, 0.5f, 0.6f, 1.0f); },
       [&] {
         rt->begin();
         for (int i = 0; i < 1000; ++i) {

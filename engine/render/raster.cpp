@@ -282,23 +282,31 @@ void drawAxisAligned(Frame& frame, PixelRect area, const Texture& tex, const Aff
     sc.i1[k] = sc.i1[n - 1];
     sc.w[k] = sc.w[n - 1];
   }
-  // Groups whose taps all lie within sixteen texels are read as two vectors of the texel row
-  // and picked out in the lanes, instead of texel by texel.
+  // Groups whose taps all lie within eight (stretched pictures) or sixteen texels are read
+  // as one or two vectors of the texel row and picked out in the lanes, instead of texel by
+  // texel.
   const int P = K.acrossGroup;
-  bool windowed = false;
-  if (K.acrossWindowed && !oneToOne && tw >= 16 && ti.a > 0) {
+  int window = 0;
+  if (K.acrossWindowed && !oneToOne && ti.a > 0) {
     const int groups = padded / P;
     sc.groupBase.resize(groups);
     sc.rel0.resize(padded);
     sc.rel1.resize(padded);
-    windowed = true;
-    for (int g = 0; g < groups && windowed; ++g) {
-      int b = std::min(sc.i0[g * P], tw - 16);
-      sc.groupBase[g] = b;
-      for (int k = g * P; k < g * P + P; ++k) {
-        sc.rel0[k] = sc.i0[k] - b;
-        sc.rel1[k] = sc.i1[k] - b;
-        if (sc.rel0[k] < 0 || sc.rel1[k] > 15) windowed = false;
+    for (int side : {8, 16}) {
+      if (side > tw) break;
+      bool fits = true;
+      for (int g = 0; g < groups && fits; ++g) {
+        int b = std::min(sc.i0[g * P], tw - side);
+        sc.groupBase[g] = b;
+        for (int k = g * P; k < g * P + P; ++k) {
+          sc.rel0[k] = sc.i0[k] - b;
+          sc.rel1[k] = sc.i1[k] - b;
+          if (sc.rel0[k] < 0 || sc.rel1[k] >= side) fits = false;
+        }
+      }
+      if (fits) {
+        window = side;
+        break;
       }
     }
   }
@@ -365,9 +373,10 @@ void drawAxisAligned(Frame& frame, PixelRect area, const Texture& tex, const Aff
     a.va = a.ka;
     a.vb = a.kb;
     if (a.ka >= a.kb) return;
-    if (windowed) {
-      K.acrossWindowed(a.own, line, sc.groupBase.data(), sc.rel0.data(), sc.rel1.data(),
-                       sc.w.data(), a.ka / P, (a.kb + P - 1) / P);
+    if (window) {
+      (window == 8 ? K.acrossWindowed8 : K.acrossWindowed)(
+          a.own, line, sc.groupBase.data(), sc.rel0.data(), sc.rel1.data(), sc.w.data(), a.ka / P,
+          (a.kb + P - 1) / P);
     } else {
       K.across(a.own, line, sc.i0.data(), sc.i1.data(), sc.w.data(), a.ka, a.kb);
     }

@@ -114,6 +114,10 @@ struct KernelTable {
   void (*acrossWindowed)(uint8_t* out, const uint8_t* line, const int32_t* base,
                          const int32_t* rel0, const int32_t* rel1, const uint32_t* w, int g0,
                          int g1);
+  /// The same within eight texels.
+  void (*acrossWindowed8)(uint8_t* out, const uint8_t* line, const int32_t* base,
+                          const int32_t* rel0, const int32_t* rel1, const uint32_t* w, int g0,
+                          int g1);
   int acrossGroup;
   void (*mixDown)(uint8_t* out, const uint8_t* a, const uint8_t* b, int n, uint32_t fy);
   void (*mixDownBlend[3][2])(uint8_t* dst, const uint8_t* a, const uint8_t* b, int n, uint32_t fy,

@@ -170,9 +170,25 @@ void acrossWindowed(uint8_t* out, const uint8_t* line, const int32_t* base, cons
   }
 }
 
+// The same for taps within eight texels: one load and no choosing between two.
+void acrossWindowed8(uint8_t* out, const uint8_t* line, const int32_t* base, const int32_t* rel0,
+                     const int32_t* rel1, const uint32_t* w, int g0, int g1) {
+  using K = Kernels<S256>;
+  for (int g = g0; g < g1; ++g) {
+    __m256i texels = S256::load(line + static_cast<std::ptrdiff_t>(base[g]) * 4);
+    __m256i l = _mm256_permutevar8x32_epi32(texels, S256::load(rel0 + g * 8));
+    __m256i r = _mm256_permutevar8x32_epi32(texels, S256::load(rel1 + g * 8));
+    __m256i wv = S256::load(w + g * 8);
+    __m256i wLo = S256::dupLo32(wv), wHi = S256::dupHi32(wv);
+    S256::store(out + g * 32, S256::packus(K::lerp(S256::lo8(l), S256::lo8(r), wLo),
+                                           K::lerp(S256::hi8(l), S256::hi8(r), wHi)));
+  }
+}
+
 KernelTable makeAvx2Table() {
   KernelTable t = Kernels<S256>::table();
   t.acrossWindowed = acrossWindowed;
+  t.acrossWindowed8 = acrossWindowed8;
   return t;
 }
 

@@ -406,6 +406,7 @@ struct Kernels {
     t.blend[2][1] = blendRow<BlendOp::Erase, true>;
     t.across = across;
     t.acrossWindowed = nullptr;
+    t.acrossWindowed8 = nullptr;
     t.acrossGroup = P;
     t.mixDown = mixDown;
     t.mixDownBlend[0][0] = mixDownBlend<BlendOp::Over, false>;

@@ -21,8 +21,7 @@ using namespace engine::raster;
 
 namespace {
 
-// --- the arithmetic, one channel at a time
-// ---------------------------------------------------
+// --- the arithmetic, one channel at a time -------------------------------------------------------
 
 int ch(uint32_t p, int c) { return (p >> (8 * c)) & 0xFF; }
 uint32_t pack(const int v[4]) {
@@ -185,30 +184,37 @@ TEST_F(RasterKernels, RowsSampledAcrossKeepToTheArithmetic) {
           K.across(bytes(out), bytes(line), i0.data(), i1.data(), w.data(), ka, kb);
           for (int k = ka; k < kb; ++k) ASSERT_EQ(out[k], want(k)) << ka << ".." << kb;
         }
-      if (!K.acrossWindowed || c.step <= 0) continue;
-      // The windowed kernel, where every group's taps fit its window.
-      const int P = K.acrossGroup, groups = kRoom / P;
-      std::vector<int32_t> base(groups), rel0(kRoom), rel1(kRoom);
-      bool fits = true;
-      for (int g = 0; g < groups; ++g) {
-        base[g] = std::min(i0[g * P], tw - 16);
-        for (int k = g * P; k < g * P + P; ++k) {
-          rel0[k] = i0[k] - base[g];
-          rel1[k] = i1[k] - base[g];
-          fits = fits && rel0[k] >= 0 && rel1[k] <= 15;
+      if (c.step <= 0) continue;
+      // The windowed kernels, where every group's taps fit their window.
+      const struct {
+        int side;
+        decltype(K.acrossWindowed) kernel;
+      } windows[] = {{8, K.acrossWindowed8}, {16, K.acrossWindowed}};
+      for (const auto& win : windows) {
+        if (!win.kernel) continue;
+        const int P = K.acrossGroup, groups = kRoom / P;
+        std::vector<int32_t> base(groups), rel0(kRoom), rel1(kRoom);
+        bool fits = true;
+        for (int g = 0; g < groups; ++g) {
+          base[g] = std::min(i0[g * P], tw - win.side);
+          for (int k = g * P; k < g * P + P; ++k) {
+            rel0[k] = i0[k] - base[g];
+            rel1[k] = i1[k] - base[g];
+            fits = fits && rel0[k] >= 0 && rel1[k] < win.side;
+          }
         }
+        if (!fits) continue;
+        std::vector<uint32_t> out(kRoom, 0xDEADBEEF);
+        win.kernel(bytes(out), bytes(line), base.data(), rel0.data(), rel1.data(), w.data(), 1,
+                   (kCols + P - 1) / P);
+        for (int k = P; k < kCols; ++k)
+          ASSERT_EQ(out[k], want(k)) << win.side << " texels, column " << k;
       }
-      if (!fits) continue;
-      std::vector<uint32_t> out(kRoom, 0xDEADBEEF);
-      K.acrossWindowed(bytes(out), bytes(line), base.data(), rel0.data(), rel1.data(), w.data(), 1,
-                       (kCols + P - 1) / P);
-      for (int k = P; k < kCols; ++k) ASSERT_EQ(out[k], want(k)) << "windowed, column " << k;
     }
   }
 }
 
-// --- turned spans
-// --------------------------------------------------------------------------
+// --- turned spans --------------------------------------------------------------------------------
 
 // A picture whose texels are random where `visible` says so and blank
 // elsewhere.
@@ -350,8 +356,7 @@ TEST_F(RasterKernels, TrimmedSpansDropOnlyBlankSamples) {
   }
 }
 
-// --- whole upright draws
-// -------------------------------------------------------------------
+// --- whole upright draws -------------------------------------------------------------------------
 
 // The texel taps of a sample at s (texel centres at whole numbers), as the
 // upright path works them out.
@@ -487,8 +492,7 @@ TEST_F(RasterKernels, UprightDrawsKeepToTheArithmetic) {
   }
 }
 
-// --- erasers
-// -------------------------------------------------------------------------------
+// --- erasers -------------------------------------------------------------------------------------
 
 TEST(RasterPictures, EachChangeGivesAPictureANewRevision) {
   auto a = Texture::create(4, 4), b = Texture::create(4, 4);
