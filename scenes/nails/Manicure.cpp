@@ -22,13 +22,13 @@ namespace {
 constexpr Vec2 kParked{999999, 999999};
 constexpr float kScreenWidth = 768;
 
-struct ToolSpec {
+struct ToolSetup {
   const char* panel;
   const char* inHand;
   Vec2 home;  // before subtracting iDiffY
   float inHandRotation;
 };
-const ToolSpec kTools[Manicure::kToolCount] = {
+const ToolSetup kTools[Manicure::kToolCount] = {
     {"MCsoap.png", "MCsoapUse.png", {135, 105}, 0},
     {"SVtool2.png", "SVuseTool2.png", {384, 100}, 0},
     {"SVtool3.png", "SVuseTool3.png", {640, 100}, 0},
@@ -230,7 +230,7 @@ bool Manicure::init() {
   panel->setAnchorPoint({0.5f, 1});
 
   for (int i = 0; i < kToolCount; ++i) {
-    const ToolSpec& t = kTools[i];
+    const ToolSetup& t = kTools[i];
     Vec2 home{t.home.x, t.home.y - iDiffY};
     toolHomes.push_back(home);
     Sprite* tool = createSprite(this, t.panel, home);

@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 
 // One node of a test tree, added in table order under an earlier node.
-struct Spec {
+struct NodeDesc {
   const char* name;
   const char* parent;  // nullptr = under the root "r"
   int z = 0;
@@ -25,9 +25,9 @@ struct Tree {
   RefPtr<Node> root = Node::create();
   std::map<std::string, Node*> byName{{"r", root.get()}};
 
-  explicit Tree(const std::vector<Spec>& specs) {
+  explicit Tree(const std::vector<NodeDesc>& descs) {
     root->setName("r");
-    for (const auto& s : specs) {
+    for (const auto& s : descs) {
       auto n = Node::create();
       n->setName(s.name);
       n->setGlobalZOrder(s.globalZ);
@@ -57,7 +57,7 @@ class DrawOrderTest : public ::testing::Test {
 TEST_F(DrawOrderTest, OrderFollowsZArrivalAndGlobalZ) {
   struct Case {
     const char* what;
-    std::vector<Spec> tree;
+    std::vector<NodeDesc> tree;
     const char* order;
   } cases[] = {
       {"equal z in the order of adding",

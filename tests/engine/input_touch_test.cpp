@@ -15,7 +15,7 @@ namespace engine {
 namespace {
 
 // A node with a listener that writes what it gets into a shared log.
-struct Spec {
+struct NodeDesc {
   const char* name;
   const char* parent = nullptr;  // nullptr = under the scene
   int z = 0;
@@ -52,8 +52,8 @@ class TouchTest : public ::testing::Test {
     loop.dispatcher().addListenerWithSceneGraphPriority(l, node);
     return l;
   }
-  void build(const std::vector<Spec>& specs) {
-    for (const auto& s : specs) {
+  void build(const std::vector<NodeDesc>& descs) {
+    for (const auto& s : descs) {
       auto n = Node::create();
       n->setGlobalZOrder(s.globalZ);
       nodes[s.parent ? s.parent : "scene"]->addChild(n, s.z);
@@ -81,7 +81,7 @@ class TouchTest : public ::testing::Test {
 TEST_F(TouchTest, ListenersGetTouchesTopmostFirst) {
   struct Case {
     const char* what;
-    std::vector<Spec> tree;
+    std::vector<NodeDesc> tree;
     const char* order;
   } cases[] = {
       {"later siblings are on top", {{"a"}, {"b"}, {"c"}}, "c b a"},
@@ -124,7 +124,7 @@ TEST_F(TouchTest, ListenersOfOneNodeGoInTheOrderTheyWereAdded) {
 TEST_F(TouchTest, ClaimingSwallowingAndEnabledDecideWhoGetsWhat) {
   struct Case {
     const char* what;
-    std::vector<Spec> tree;  // later = on top
+    std::vector<NodeDesc> tree;  // later = on top
     const char* log;
   } cases[] = {
       {"nobody claims: only began", {{"low"}, {"top"}}, "top:began low:began"},
