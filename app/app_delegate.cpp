@@ -17,12 +17,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   GameLoop& loop = GameLoop::get();
   // Before the design size is set, the window size is the surface's size in pixels.
   Size win = loop.getWinSize();
-  FitFactors fit = computeFit(win.width, win.height);
-  iSx = fit.sx;
-  iSy = fit.sy;
-  iDiffY = fit.diffY;
-  iDiffYBtn = fit.diffYBtn;
-  bgS = fit.bg;
+  applyFit(win.width, win.height);
 
   loop.setAnimationInterval(1.0 / 60.0);
   loop.setDesignResolutionSize(768, 1024);

@@ -61,3 +61,12 @@ void resetGlobals() {
   isRewardAd = false;
   isReward = false;
 }
+
+void applyFit(float w, float h) {
+  FitFactors fit = computeFit(w, h);
+  iSx = fit.sx;
+  iSy = fit.sy;
+  iDiffY = fit.diffY;
+  iDiffYBtn = fit.diffYBtn;
+  bgS = fit.bg;
+}

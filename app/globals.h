@@ -37,6 +37,8 @@ struct FitFactors {
   float sx, sy, diffY, diffYBtn, bg;
 };
 FitFactors computeFit(float w, float h);
+/// Stores the fit for a w x h surface in iSx, iSy, iDiffY, iDiffYBtn and bgS.
+void applyFit(float w, float h);
 
 /// Puts every global back to its start value (a new run of the game).
 void resetGlobals();

@@ -30,12 +30,7 @@ struct GameFixture {
   /// What start-up would set for this surface (fit factors, design size, search folders),
   /// for tests that open one screen directly instead of launching the game.
   void prepareScreen() {
-    FitFactors fit = computeFit(surface.width, surface.height);
-    iSx = fit.sx;
-    iSy = fit.sy;
-    iDiffY = fit.diffY;
-    iDiffYBtn = fit.diffYBtn;
-    bgS = fit.bg;
+    applyFit(surface.width, surface.height);
     engine::GameLoop::get().setDesignResolutionSize(768, 1024);
     for (const char* folder : kSearchFolders) engine::Files::get().addSearchPath(folder);
   }
