@@ -16,7 +16,9 @@ int SelectedMehndi = 10;
 int tempNext = 100;
 int selectedHair = 3;
 bool isHandMehndi = true;
-int SetItem[100] = {};
+// The default look: item 1 of every make-up (1-10), dress-up (11-17) and stage (21-24)
+// category.
+int SetItem[100] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1};
 int onSound = 0;
 bool soundON = false;
 bool isFullAd = false;
@@ -53,6 +55,8 @@ void resetGlobals() {
   selectedHair = 3;
   isHandMehndi = true;
   std::fill(std::begin(SetItem), std::end(SetItem), 0);
+  std::fill(SetItem + 1, SetItem + 18, 1);
+  std::fill(SetItem + 21, SetItem + 25, 1);
   onSound = 0;
   soundON = false;
   isFullAd = false;

@@ -4,9 +4,17 @@
 #include "app/app_delegate.h"
 #include "app/scene_table.h"
 #include "engine/core/game_loop.h"
+#include "engine/particles/particle_system.h"
+#include "engine/render/label.h"
 #include "game_fixture.h"
 
+using engine::Label;
+using engine::Node;
+using engine::ParticleSystem;
 using engine::Size;
+using engine::TextHAlignment;
+using engine::TextVAlignment;
+using engine::Vec2;
 
 namespace {
 
@@ -35,12 +43,38 @@ TEST(StartUp, FitsEachSurfaceAndSetsTheDesignArea) {
   }
 }
 
-TEST(StartUp, StartValuesAndSearchFolders) {
-  GameFixture g;
-  g.launch();
+// The default look: item 1 of every make-up, dress-up and stage category, nothing else.
+void expectDefaultLook() {
   for (int i = 0; i < 100; ++i) {
     bool set = (i >= 1 && i <= 17) || (i >= 21 && i <= 24);
     EXPECT_EQ(SetItem[i], set ? 1 : 0) << i;
+  }
+}
+
+TEST(StartUp, StartValuesAndSearchFolders) {
+  GameFixture g;  // a new run: every global at its start value, before start-up has run
+  {
+    SCOPED_TRACE("new run");
+    expectDefaultLook();
+  }
+  struct IntStart {
+    const char* name;
+    int value, start;
+  };
+  const IntStart ints[] = {{"ViewNo", ViewNo, 1},
+                           {"tempNext", tempNext, 100},
+                           {"SelectedMehndi", SelectedMehndi, 10},
+                           {"selectedHair", selectedHair, 3},
+                           {"onSound", onSound, 0}};
+  for (const auto& v : ints) EXPECT_EQ(v.value, v.start) << v.name;
+  EXPECT_TRUE(isSound && isSplashScreen && isFirstLevel && isHandMehndi);
+  EXPECT_FALSE(soundON || isFullAd || isStrip || isFullScreenAd || isRewardAd || isReward);
+  // Scenes opened after start-up see the same look.
+  SetItem[5] = 7;
+  g.launch();
+  {
+    SCOPED_TRACE("after start-up");
+    expectDefaultLook();
   }
   const auto& folders = engine::Files::get().getSearchPaths();
   ASSERT_EQ(folders.size(), 14u);
@@ -103,6 +137,65 @@ TEST(Loading, OpensTheSceneAfterFiveSecondsOrFiveAndAHalf) {
   }
 }
 
+// Centre and z order of the one node showing `file`.
+void expectPicture(GameFixture& g, const char* file, Vec2 pos, int z) {
+  SCOPED_TRACE(file);
+  Node* n = g.h.findByPicture(file);
+  ASSERT_NE(n, nullptr);
+  EXPECT_NEAR(n->getPosition().x, pos.x, 1e-3);
+  EXPECT_NEAR(n->getPosition().y, pos.y, 1e-3);
+  EXPECT_EQ(n->getLocalZOrder(), z);
+}
+
+TEST(Loading, SplashAndNormalScreensOnATallSurface) {
+  GameFixture g({540, 1200});  // 9:20, where the background stretches
+  g.launch();
+  Node* bg = g.h.findByPicture("QuillfenLodingBG.jpg");
+  ASSERT_NE(bg, nullptr);
+  EXPECT_FLOAT_EQ(bg->getScaleX(), 1);
+  EXPECT_FLOAT_EQ(bg->getScaleY(), bgS);
+  expectPicture(g, "QuillfenLodingBG.jpg", {384, 512}, 0);
+  expectPicture(g, "QuillfenIcon.png", {384, 592}, 0);
+  expectPicture(g, "QuillfenName.png", {384, 162}, 0);
+  EXPECT_EQ(g.h.findByPicture("Icon.png"), nullptr);
+  EXPECT_EQ(g.h.find<Label>(), nullptr);
+  ParticleSystem* stars = g.h.find<ParticleSystem>();
+  ASSERT_NE(stars, nullptr);
+  EXPECT_EQ(stars->getPosition(), Vec2(384, 712));
+  EXPECT_EQ(stars->getLocalZOrder(), 100);
+
+  NextScene(0);
+  g.h.stepFrames(1);
+  EXPECT_EQ(g.h.findByPicture("QuillfenIcon.png"), nullptr);
+  expectPicture(g, "QuillfenLodingBG.jpg", {384, 512}, 0);
+  expectPicture(g, "Icon.png", {384, 212}, 0);
+  ASSERT_NE(g.h.find<ParticleSystem>(), nullptr);
+  EXPECT_EQ(g.h.find<ParticleSystem>()->getPosition(), Vec2(384, 712));
+  Label* label = g.h.find<Label>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->getPosition(), Vec2(180, 512));
+  EXPECT_EQ(label->getAnchorPoint(), Vec2(0, 0.5f));
+  EXPECT_FLOAT_EQ(label->getScaleY(), 0.9f);
+  EXPECT_EQ(label->getFontFile(), "DroidSans-Bold.ttf");
+  EXPECT_FLOAT_EQ(label->getFontSize(), 100);
+  EXPECT_EQ(label->getHorizontalAlignment(), TextHAlignment::Center);
+  EXPECT_EQ(label->getVerticalAlignment(), TextVAlignment::Top);
+  EXPECT_FLOAT_EQ(label->getOutlineWidth(), 5);
+  EXPECT_TRUE(label->isShadowed());
+  // The dots cycle every 0.4 s; sampled in the middle of each step.
+  for (const char* text : {"Loading.", "Loading..", "Loading...", "Loading.", "Loading.."}) {
+    g.h.stepFrames(12);
+    EXPECT_EQ(label->getString(), text);
+    g.h.stepFrames(12);
+  }
+  // The icon breathes in a 2 s cycle: 0.95 at its middle, 1 at its end (121 frames so far).
+  Node* icon = g.h.findByPicture("Icon.png");
+  g.h.stepFrames(59);
+  EXPECT_NEAR(icon->getScaleX(), 0.95f, 1e-3);
+  g.h.stepFrames(60);
+  EXPECT_NEAR(icon->getScaleX(), 1.0f, 1e-3);
+}
+
 TEST(Routing, UnknownCodesLeaveTheLoadingScreenWhereItIs) {
   for (int code : {-1, 13, 99, 101}) {
     GameFixture g;
@@ -111,6 +204,21 @@ TEST(Routing, UnknownCodesLeaveTheLoadingScreenWhereItIs) {
     g.h.advance(8);
     EXPECT_EQ(g.screen(), "Loading") << code;
     EXPECT_EQ(tempNext, code);
+  }
+}
+
+TEST(Routing, EachCodeBuildsItsScreenAtTheNextFrame) {
+  const std::pair<int, const char*> cases[] = {
+      {0, "LevelScreen"}, {1, "SleepingView"}, {4, "Manicure"}, {100, "MainScreen"}};
+  for (auto [code, screen] : cases) {
+    SCOPED_TRACE(code);
+    GameFixture g;
+    g.launch();
+    tempNext = code;
+    NextScene1();
+    EXPECT_EQ(g.screen(), "Loading");
+    g.h.stepFrames(1);
+    EXPECT_EQ(g.screen(), screen);
   }
 }
 
