@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "app/globals.h"
 #include "app/scene_helpers.h"
 #include "engine/core/game_loop.h"
+#include "engine/render/label.h"
 #include "engine/widgets/menu.h"
 #include "game_fixture.h"
 #include "ui/AlertPopup.h"
@@ -19,13 +21,14 @@ struct LevelFixture : GameFixture {
   Layer* level = nullptr;
   CommonClass* overlay = nullptr;
   int levelTouches = 0;
-  explicit LevelFixture(bool strip = false) {
+  explicit LevelFixture(bool strip = false, Size surface = {768, 1024}) : GameFixture(surface) {
     prepareScreen();
     isStrip = strip;
     RefPtr<Scene> scene = Scene::create();
     RefPtr<Layer> layer = Layer::create();
     scene->addChild(layer);
     level = layer.get();
+    level->setScale(iSx, iSy);
     RefPtr<TouchListener> tl = TouchListener::create();
     tl->onTouchBegan = [this](Touch*) {
       ++levelTouches;
@@ -53,6 +56,35 @@ TEST(Overlay, CreationAsksForAFullScreenAdAndHidesNext) {
   f.h.tap(f.overlay, f.overlay->nextButton->getPosition());
   EXPECT_EQ(ViewNo, 1);
   EXPECT_EQ(f.screen(), "Layer");  // still the level, not the loading screen
+}
+
+TEST(Overlay, StripAndButtonsHugTheTopOnEveryShape) {
+  // On 9:20 the strip follows the whole extra height (1024/3) and the buttons only 260 of it.
+  const std::pair<Size, float> cases[] = {
+      {{768, 1024}, 0}, {{540, 960}, 512.0f / 3}, {{540, 1200}, 1024.0f / 3}};
+  for (auto [surface, diffY] : cases) {
+    SCOPED_TRACE(surface.height);
+    LevelFixture f(false, surface);
+    float top = 1024 + diffY, row = 1024 + std::min(diffY, 260.0f) - 130;
+    CommonClass* o = f.overlay;
+    EXPECT_NEAR(o->strip->getPosition().y, top, 1e-3);
+    EXPECT_FLOAT_EQ(o->strip->getPosition().x, 384);
+    EXPECT_EQ(o->strip->getAnchorPoint(), Vec2(0.5f, 1.0f));
+    Size lw = o->levelButton->getContentSize(), nw = o->nextButton->getContentSize();
+    EXPECT_NEAR(o->levelButton->getPosition().x, 0.52f * lw.width, 1e-3);
+    EXPECT_NEAR(o->levelButton->getPosition().y, row - 0.55f * lw.height, 1e-3);
+    EXPECT_NEAR(o->nextButton->getPosition().x, 768 - 0.52f * nw.width, 1e-3);
+    EXPECT_NEAR(o->nextButton->getPosition().y, row - 0.55f * nw.height, 1e-3);
+    EXPECT_EQ(o->strip->getLocalZOrder(), 5000);
+    EXPECT_EQ(o->levelButton->getLocalZOrder(), 100);
+    EXPECT_EQ(o->nextButton->getLocalZOrder(), 100);
+    // The level-map button stays where a finger on the screen reaches it.
+    Vec2 px = f.h.toPixels(o, o->levelButton->getPosition());
+    EXPECT_GT(px.y, 0);
+    f.h.tap(o, o->levelButton->getPosition());
+    f.h.advance(0.4f);
+    EXPECT_EQ(f.screen(), "Loading");
+  }
 }
 
 TEST(Overlay, StripShowsWhenTheHostAskedForIt) {
@@ -104,6 +136,28 @@ TEST(Overlay, BackKeyOnlyAfterHalfASecond) {
   EXPECT_EQ(f.screen(), "Loading");
 }
 
+TEST(Overlay, NextKeepsTheBackKeyAndTheLevelMapButtonDoesNot) {
+  for (bool next : {true, false}) {
+    SCOPED_TRACE(next ? "next" : "level map");
+    LevelFixture f;
+    f.h.advance(0.5f);  // the key listener exists from here on
+    ASSERT_NE(f.overlay->keyListener, nullptr);
+    if (next) f.overlay->ViewComplete();
+    Sprite* button = next ? f.overlay->nextButton : f.overlay->levelButton;
+    f.h.tap(f.overlay, button->getPosition());
+    EXPECT_FALSE(f.overlay->touchListener->isEnabled());
+    EXPECT_EQ(f.overlay->keyListener->isEnabled(), next);
+    int stops = 0;
+    for (auto& e : f.h.audio().events()) stops += e.kind == AudioEvent::Kind::StopAll;
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(f.played("Other button.mp3"), 1);
+    // Back within the 0.4 s leaves at once after next, and is ignored after the level map.
+    f.h.backKey();
+    f.h.stepFrames(1);  // well within the 0.4 s
+    EXPECT_EQ(f.screen() == "Loading", next);
+  }
+}
+
 TEST(Overlay, OpenPopupBlocksButtonsAndBackClosesIt) {
   LevelFixture f;
   f.h.advance(0.5f);
@@ -127,6 +181,45 @@ TEST(Overlay, ViewCompletePlaysTheFanfareAndPulsesNext) {
   EXPECT_EQ(f.overlay->nextButton->getNumberOfRunningActions(), 1);
   ASSERT_FALSE(f.h.audio().events().empty());
   EXPECT_EQ(f.h.audio().events().front().file, "Level_Complete_Done.mp3");
+}
+
+TEST(Popup, DialogLayout) {
+  LevelFixture f;
+  f.openPopup(false);
+  AlertPopup* p = static_cast<AlertPopup*>(f.level->getChildByTag(1010));
+  EXPECT_EQ(p->shield->getPosition(), Vec2(384, 512));
+  EXPECT_FLOAT_EQ(p->shield->getScaleX(), 2);
+  EXPECT_EQ(p->shield->getOpacity(), 255);
+  Node* dim = f.h.findByPicture("DarkBlack.png");
+  Node* box = f.h.findByPicture("Box.png");
+  ASSERT_TRUE(dim && box);
+  EXPECT_EQ(dim->getPosition(), Vec2(384, 512));
+  EXPECT_EQ(dim->getOpacity(), 100);
+  EXPECT_FLOAT_EQ(dim->getScaleY(), 2);
+  EXPECT_EQ(box->getPosition(), Vec2(384, 512));
+  Label* q = f.h.find<Label>();
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->getString(), "Watch a short video ad to unlock all items");
+  EXPECT_EQ(q->getPosition(), Vec2(384, 532));
+  EXPECT_EQ(q->getFontFile(), "DroidSans-Bold.ttf");
+  EXPECT_FLOAT_EQ(q->getFontSize(), 55);
+  EXPECT_EQ(q->getHorizontalAlignment(), TextHAlignment::Center);
+  EXPECT_EQ(q->getVerticalAlignment(), TextVAlignment::Top);
+  EXPECT_EQ(q->getDimensions(),
+            Size(0.85f * box->getContentSize().width, 0.8f * box->getContentSize().height));
+  EXPECT_EQ(q->getTextColor(), Color4B(239, 50, 180, 255));
+  EXPECT_EQ(q->getOutlineColor(), Color4B(255, 237, 60, 255));
+  EXPECT_FLOAT_EQ(q->getOutlineWidth(), 4);
+  EXPECT_EQ(p->yesButton->getPosition(), Vec2(524, 412));
+  EXPECT_EQ(p->noButton->getPosition(), Vec2(244, 412));
+  EXPECT_EQ(p->yesButton->describe(), "pic=\"BoxYes.png\"");
+  EXPECT_EQ(p->noButton->describe(), "pic=\"BoxNo.png\"");
+  // Drawn in the order built: dimming, box, question, buttons.
+  std::vector<Node*> order = f.h.allNodes();
+  auto at = [&](Node* n) { return std::find(order.begin(), order.end(), n) - order.begin(); };
+  EXPECT_LT(at(dim), at(box));
+  EXPECT_LT(at(box), at(q));
+  EXPECT_LT(at(q), at(p->yesButton));
 }
 
 TEST(Popup, TwoQuickYesTapsAskForOneVideo) {
