@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "../app/game_fixture.h"
 #include "app/Loading.h"
 #include "engine/audio/audio.h"
 #include "engine/core/random.h"
+#include "engine/particles/particle_system.h"
 #include "menus/LevelScreen.h"
 #include "menus/MainScreen.h"
 #include "ui/AlertPopup.h"
@@ -15,10 +18,23 @@ using namespace engine;
 namespace {
 
 struct MenuFixture : GameFixture {
-  MenuFixture() {
+  explicit MenuFixture(Size surface = {768, 1024}) : GameFixture(surface) {
     prepareScreen();
     isSplashScreen = false;
   }
+};
+
+// Surfaces of three shapes and the places they give: the button row and the top edge move
+// up on tall screens, the button row by at most 260.
+struct SurfaceCase {
+  Size surface;
+  float diffY, diffYBtn, bgStretch;
+};
+const SurfaceCase kSurfaces[] = {
+    {{768, 1024}, 0, 0, 1},
+    {{540, 960}, 170.667f, 170.667f, 1.05026f},
+    {{1080, 2400}, 341.333f, 260, 1.31282f},
+    {{1024, 768}, 0, 0, 1},
 };
 
 TEST(TitleScreen, ButtonsSlideInToTheirPlaces) {
@@ -44,13 +60,80 @@ TEST(TitleScreen, PlayLeavesAndOtherButtonsStayQuiet) {
   f.h.advance(1.0f);
   f.h.tap(m, m->buttons[0]->getPosition());
   EXPECT_EQ(m->floor->getOpacity(), 254);
-  f.h.tap(m, m->buttons[5]->getPosition());
+  EXPECT_FALSE(m->buttons[0]->isTouchEnabled());
+  ParticleSystem* burst = nullptr;
+  for (auto& c : m->getChildren())
+    if (auto* p = dynamic_cast<ParticleSystem*>(c.get()))
+      if (p->getFile() == "toolCompletemakeup.plist") burst = p;
+  ASSERT_NE(burst, nullptr);
+  EXPECT_EQ(burst->getLocalZOrder(), 100000);
+  EXPECT_EQ(burst->getPosition(), m->buttons[0]->getPosition());
+  // Sound, share, rate, more and privacy all keep still while the screen is leaving.
+  int clicks = f.played("Other button.mp3");
+  for (int tag = 1; tag < 6; ++tag) f.h.tap(m, m->buttons[tag]->getPosition());
+  EXPECT_EQ(f.played("Other button.mp3"), clicks);
+  EXPECT_TRUE(isSound);
+  EXPECT_EQ(m->buttons[1]->getNormalFile(), "uiSoundOn.png");
   EXPECT_TRUE(f.h.system().recorded(SystemCall::Kind::OpenUrl).empty());
   f.h.advance(0.4f);
+  EXPECT_EQ(f.host->count("ShareTo"), 0);
   EXPECT_EQ(f.screen(), "Loading");
   EXPECT_EQ(tempNext, 0);
   f.h.advance(5.1f);
   EXPECT_EQ(f.screen(), "LevelScreen");
+}
+
+TEST(TitleScreen, EachCharacterBlinksOnceAfterItsOwnWait) {
+  MenuFixture f;
+  f.open<MainScreen>();
+  struct Eye {
+    const char* picture;
+    float wait;
+    float firstSeen = -1, lastSeen = -1;
+  };
+  Eye eyes[] = {{"CDcharEB1.png", 2.3f}, {"CDcharEB2.png", 2.6f}, {"CDcharEB3.png", 3.0f}};
+  for (auto& e : eyes) {
+    Node* n = f.h.findByPicture(e.picture);
+    ASSERT_NE(n, nullptr) << e.picture;
+    EXPECT_FALSE(n->isVisible()) << e.picture;
+  }
+  // Four seconds hold every first blink and none of the second ones (the earliest is due
+  // at 2.3 + 0.25 + 2.3 s).
+  for (int frame = 1; frame <= 240; ++frame) {
+    f.h.stepFrames(1);
+    float t = frame / 60.0f;
+    for (auto& e : eyes) {
+      if (!f.h.findByPicture(e.picture)->isVisible()) continue;
+      if (e.firstSeen < 0) e.firstSeen = t;
+      e.lastSeen = t;
+    }
+  }
+  for (auto& e : eyes) {
+    EXPECT_GE(e.firstSeen, e.wait) << e.picture;
+    EXPECT_LE(e.lastSeen, e.wait + 0.25f + 0.02f) << e.picture;
+    EXPECT_FALSE(f.h.findByPicture(e.picture)->isVisible()) << e.picture;
+  }
+}
+
+TEST(TitleScreen, TallAndWideScreensPlaceTheTopButtonAndStretchTheStage) {
+  for (const SurfaceCase& c : kSurfaces) {
+    SCOPED_TRACE(std::to_string(int(c.surface.width)) + "x" +
+                 std::to_string(int(c.surface.height)));
+    MenuFixture f(c.surface);
+    ASSERT_NEAR(iDiffY, c.diffY, 0.01f);
+    MainScreen* m = f.open<MainScreen>();
+    f.h.advance(1.0f);
+    EXPECT_NEAR(m->buttons[5]->getPositionY(), 970 + c.diffYBtn, 0.01f);
+    EXPECT_NEAR(m->buttons[0]->getPositionY(), 285, 0.01f);
+    EXPECT_NEAR(m->floor->getScaleY(), c.bgStretch, 1e-4f);
+    // The backdrop grows a tenth more once the screen is noticeably taller than 3:4.
+    EXPECT_NEAR(m->backdrop->getScaleY(), c.diffY > 100 ? c.bgStretch * 1.1f : 1.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(m->getScaleX(), iSx);
+    EXPECT_FLOAT_EQ(m->getScaleY(), iSy);
+    // The privacy button is on screen there: a tap reaches it.
+    f.h.tap(m, m->buttons[5]->getPosition());
+    EXPECT_EQ(f.h.system().recorded(SystemCall::Kind::OpenUrl).size(), 1u);
+  }
 }
 
 TEST(TitleScreen, LinksOpenTheirPages) {
@@ -118,6 +201,7 @@ TEST(TitleScreen, BackKeyAsksToExitAndClosesTheQuestion) {
   ASSERT_NE(popup, nullptr);
   EXPECT_TRUE(popup->exitFlag);
   EXPECT_EQ(popup->getGlobalZOrder(), 100);
+  EXPECT_EQ(popup->getLocalZOrder(), 50000);
   // Buttons do nothing while it is open.
   f.h.advance(1.0f);
   f.h.tap(m, m->buttons[4]->getPosition());
@@ -182,6 +266,87 @@ TEST(LevelMap, ChoosingALevelOpensItsCode) {
   EXPECT_EQ(tempNext, 3);
 }
 
+TEST(LevelMap, AChosenLevelLocksTheMapUntilItOpens) {
+  MenuFixture f;
+  isFirstLevel = false;
+  ViewNo = 1;
+  LevelScreen* map = f.open<LevelScreen>();
+  Button* b = map->levelButtons[0];
+  f.h.tap(b->getParent(), b->getPosition());
+  EXPECT_EQ(ViewNo, 1);
+  ParticleSystem* burst = nullptr;
+  for (auto& c : b->getChildren())
+    if (auto* p = dynamic_cast<ParticleSystem*>(c.get())) burst = p;
+  ASSERT_NE(burst, nullptr);
+  EXPECT_EQ(burst->getFile(), "ToolComplate.plist");
+  EXPECT_EQ(burst->getLocalZOrder(), 100000);
+  Size size = b->getContentSize();
+  EXPECT_EQ(burst->getPosition(), Vec2(size.width / 2, size.height / 2));
+  EXPECT_FALSE(b->isTouchEnabled());
+  EXPECT_FALSE(map->scrollView->isTouchEnabled());
+  // Neither the home button nor a drag does anything before the level opens.
+  int clicks = f.played("Other button.mp3");
+  f.h.tap(map, map->homeButton->getPosition());
+  EXPECT_EQ(f.played("Other button.mp3"), clicks);
+  float x = map->scrollView->getInnerContainerPosition().x;
+  f.h.drag(map, {600, 600}, {100, 600}, 10);
+  EXPECT_EQ(map->scrollView->getInnerContainerPosition().x, x);
+  f.h.advance(1.0f);
+  EXPECT_EQ(f.screen(), "Loading");
+  EXPECT_EQ(tempNext, 1);
+}
+
+TEST(LevelMap, CleanLevelsOneToTenShowTheirDonePicture) {
+  MenuFixture f;
+  isFirstLevel = false;
+  ViewNo = 3;
+  {
+    std::ofstream out(f.h.writablePath() + "/UserDefault.txt");
+    out << "LevelClean3=true\nLevelClean5=false\nLevelClean10=1\nLevelClean11=true\n"
+           "LevelClean12=true\n";
+  }
+  LevelScreen* map = f.open<LevelScreen>();
+  for (int level = 1; level <= 12; ++level) {
+    bool done = level == 3 || level == 10;
+    EXPECT_EQ(map->levelButtons[level - 1]->getNormalFile(),
+              (done ? "Level_" : "Level") + std::to_string(level) + ".png")
+        << level;
+  }
+  // The pressed look is the done picture too.
+  Button* b = map->levelButtons[2];
+  f.h.touchDown(b->getParent(), b->getPosition());
+  EXPECT_EQ(b->describe(), "pic=\"Level_3.png\"");
+  f.h.touchCancel(b->getParent(), b->getPosition());
+}
+
+TEST(LevelMap, TallScreensKeepTheStripHomeButtonAndMapOnTheirEdges) {
+  bool strip = false;
+  for (const SurfaceCase& c : kSurfaces) {
+    SCOPED_TRACE(std::to_string(int(c.surface.width)) + "x" +
+                 std::to_string(int(c.surface.height)));
+    MenuFixture f(c.surface);
+    isFirstLevel = false;
+    strip = !strip;
+    isStrip = strip;
+    LevelScreen* map = f.open<LevelScreen>();
+    EXPECT_NEAR(map->strip->getPositionY(), 1024 + c.diffY, 0.01f);
+    EXPECT_EQ(map->strip->getOpacity(), strip ? 255 : 0);
+    Size hs = map->homeButton->getContentSize();
+    EXPECT_NEAR(map->homeButton->getPositionX(), 0.52f * hs.width, 0.01f);
+    EXPECT_NEAR(map->homeButton->getPositionY() + 0.55f * hs.height, 1024 + c.diffYBtn - 130,
+                0.01f);
+    EXPECT_NEAR(map->scrollView->getPositionY(), -c.diffY, 0.01f);
+    EXPECT_NEAR(map->scrollView->getContentSize().height, 1024 + 2 * c.diffY, 0.01f);
+    // Level 1 keeps its height above the bottom edge of the screen.
+    Button* b = map->levelButtons[0];
+    Vec2 onScreen = map->convertToNodeSpace(b->getParent()->convertToWorldSpace(b->getPosition()));
+    EXPECT_NEAR(onScreen.y, 180 - c.diffY, 0.5f);
+    f.h.tap(map, map->homeButton->getPosition());
+    f.h.advance(0.4f);
+    EXPECT_EQ(tempNext, 100);
+  }
+}
+
 TEST(LevelMap, DragScrollsWithoutChoosing) {
   MenuFixture f;
   isFirstLevel = false;
@@ -204,8 +369,14 @@ TEST(LevelMap, HomeAlwaysAsksForAnAdTheBackKeyNever) {
     LevelScreen* map = f.open<LevelScreen>();
     f.h.tap(map, map->homeButton->getPosition());
     EXPECT_TRUE(isFullAd);
+    EXPECT_EQ(f.played("Other button.mp3"), 1);
     f.h.advance(0.4f);
     EXPECT_EQ(tempNext, 100);
+    // The effects still sounding are cut before the title screen opens.
+    const auto& events = f.h.audio().events();
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const AudioEvent& e) {
+      return e.kind == AudioEvent::Kind::StopAll;
+    }));
   }
   {
     MenuFixture f;
