@@ -18,7 +18,12 @@ Sprite* createSprite(Node* parent, const std::string& file, Vec2 pos) {
 Sprite* createSprite(Node* parent, const std::string& file, Vec2 pos, int z) {
   RefPtr<Sprite> s = Sprite::create(file);
   s->setPosition(pos);
-  if (parent) parent->addChild(s, z);
+  if (parent) {
+    parent->addChild(s, z);
+  } else {
+    // Without a parent nothing owns it yet: keep it alive for the caller until the frame ends.
+    ReleasePool::defer(s.get());
+  }
   return s.get();
 }
 

@@ -5,7 +5,8 @@
 #include "engine/core/node.h"
 #include "engine/render/sprite.h"
 
-/// A sprite of a picture, added to the parent at z 0 and placed.
+/// A sprite of a picture, added to the parent at z 0 and placed. Without a parent it lives
+/// until the end of the frame unless the caller adds it somewhere.
 engine::Sprite* createSprite(engine::Node* parent, const std::string& file, engine::Vec2 pos);
 /// The same at z order `z`.
 engine::Sprite* createSprite(engine::Node* parent, const std::string& file, engine::Vec2 pos,

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include "app/globals.h"
 #include "engine/platform/headless/headless_system.h"
 #include "host/demoClass.h"
@@ -28,28 +31,34 @@ struct BridgeFixture : testing::Test {
 
 TEST_F(BridgeFixture, OperationsCallTheirHostMethods) {
   struct Case {
-    void (*op)();
+    std::function<void()> op;
     const char* method;
+    std::optional<std::string> arg;
   };
-  const Case cases[] = {{demoClass::ShowBannerAd, "showBanner"},
-                        {demoClass::HideBannerAd, "hideBanner"},
-                        {demoClass::ShowRectBannerAd, "showRectBanner"},
-                        {demoClass::HideRectBannerAd, "hideRectBanner"},
-                        {demoClass::ShowFullScreenAd, "showInterstitialAd"}};
+  const Case cases[] = {
+      {demoClass::ShowBannerAd, "showBanner", std::nullopt},
+      {demoClass::HideBannerAd, "hideBanner", std::nullopt},
+      {demoClass::ShowRectBannerAd, "showRectBanner", std::nullopt},
+      {demoClass::HideRectBannerAd, "hideRectBanner", std::nullopt},
+      {demoClass::ShowFullScreenAd, "showInterstitialAd", std::nullopt},
+      {[] { demoClass::SaveImageToJNI("Superstar.png"); }, "saveToGallery", "Superstar.png"},
+      {[] { demoClass::ShareImageToJNI("Superstar.png"); }, "ShareTo", "Superstar.png"},
+      // The placement text stays on the game's side.
+      {[] { demoClass::ShowRewardVideo("RewardAd"); }, "loadAds", std::nullopt}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.method);
     host->clear();
     c.op();
     ASSERT_EQ(host->calls().size(), 1u);
     EXPECT_EQ(host->calls()[0].method, c.method);
-    EXPECT_FALSE(host->calls()[0].arg.has_value());
+    EXPECT_EQ(host->calls()[0].arg, c.arg);
   }
+  checkReward(3);
   host->clear();
-  demoClass::SaveImageToJNI("Superstar.png");
-  demoClass::ShareImageToJNI("Superstar.png");
-  ASSERT_EQ(host->calls().size(), 2u);
-  EXPECT_EQ(host->calls()[0].method, "saveToGallery");
-  EXPECT_EQ(host->calls()[1].method, "ShareTo");
-  EXPECT_EQ(host->calls()[1].arg.value_or(""), "Superstar.png");
+  demoClass::ShowRewardVideo("RewardAd");
+  ASSERT_EQ(host->calls().size(), 1u);
+  EXPECT_EQ(host->calls()[0].method, "showRewardedAd");
+  EXPECT_FALSE(host->calls()[0].arg.has_value());
 }
 
 TEST_F(BridgeFixture, RewardVideoWhenReadyAndMessageWhenNot) {

@@ -270,6 +270,31 @@ TEST(Popup, ExitYesEndsTheGame) {
   EXPECT_NE(f.level->getChildByTag(1010), nullptr);
 }
 
+TEST(Helpers, SoundsPlayOnceWithPlainSettingsAndStopByTheRepeatId) {
+  LevelFixture f;
+  const std::pair<void (*)(), const char*> cases[] = {
+      {tapSound, "tap button.mp3"},
+      {buttonSound, "Other button.mp3"},
+      {[] { playSound("Level_Complete_Done.mp3"); }, "Level_Complete_Done.mp3"}};
+  for (auto [play, file] : cases) {
+    play();
+    const AudioEvent& e = f.h.audio().events().back();
+    EXPECT_EQ(e.kind, AudioEvent::Kind::EffectPlay);
+    EXPECT_EQ(e.file, file);
+    EXPECT_FALSE(e.loop);
+    EXPECT_FLOAT_EQ(e.pitch, 1);
+    EXPECT_FLOAT_EQ(e.pan, 0);
+    EXPECT_FLOAT_EQ(e.value, 1);
+  }
+  playSoundRepeat(f.level, "spray.mp3", 0.5f);
+  unsigned id = f.h.audio().events().back().id;
+  tapSound();
+  stopSoundRepeat();
+  EXPECT_EQ(f.h.audio().events().back().kind, AudioEvent::Kind::EffectStop);
+  EXPECT_EQ(f.h.audio().events().back().id, id);
+  EXPECT_TRUE(soundON);  // stopping leaves the interval running
+}
+
 TEST(Helpers, RepeatedSoundPlaysOncePerInterval) {
   LevelFixture f;
   for (int i = 0; i < 100; ++i) playSoundRepeat(f.level, "spray.mp3", 0.5f);
@@ -313,6 +338,12 @@ TEST(Helpers, SimpleEffectBumpsFromTheCurrentScale) {
   f.h.advance(0.6f);
   EXPECT_NEAR(s->getScaleX(), 1.9f, 1e-4);
   EXPECT_EQ(s->getNumberOfRunningActions(), 0);
+  // A sprite made without a parent is still there for the caller to place.
+  Sprite* loose = createSprite(nullptr, "x.png", {5, 6});
+  EXPECT_EQ(loose->getPosition(), Vec2(5, 6));
+  f.level->addChild(loose);
+  f.h.stepFrames(1);
+  EXPECT_EQ(loose->getParent(), f.level);
 }
 
 }  // namespace
