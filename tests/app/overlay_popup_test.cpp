@@ -119,10 +119,7 @@ TEST(Overlay, LevelMapButtonLeavesWithoutCountingTheLevel) {
   EXPECT_NE(f.screen(), "Loading");
   f.h.advance(0.2f);
   EXPECT_EQ(f.screen(), "Loading");
-  bool fanfare = false;
-  for (auto& e : f.h.audio().events())
-    if (e.kind == AudioEvent::Kind::EffectPlay && e.file == "Other button.mp3") fanfare = true;
-  EXPECT_TRUE(fanfare);
+  EXPECT_EQ(f.played("Other button.mp3"), 1);
 }
 
 TEST(Overlay, BackKeyOnlyAfterHalfASecond) {
@@ -169,6 +166,24 @@ TEST(Overlay, OpenPopupBlocksButtonsAndBackClosesIt) {
   f.h.stepFrames(1);
   EXPECT_EQ(f.level->getChildByTag(1010), nullptr);
   EXPECT_NE(f.screen(), "Loading");
+}
+
+TEST(Overlay, ButtonsIgnoreTouchesThatReachThemWhileAPopupIsOpen) {
+  // A child tagged 1010 that lets touches through, so they reach the overlay itself.
+  for (bool next : {false, true}) {
+    SCOPED_TRACE(next ? "next" : "level map");
+    LevelFixture f;
+    RefPtr<Node> marker = Node::create();
+    f.level->addChild(marker, 10000, 1010);
+    if (next) f.overlay->ViewComplete();
+    Sprite* button = next ? f.overlay->nextButton : f.overlay->levelButton;
+    f.h.tap(f.overlay, button->getPosition());
+    f.h.advance(0.5f);
+    EXPECT_EQ(ViewNo, 1);
+    EXPECT_TRUE(f.overlay->touchListener->isEnabled());
+    EXPECT_NE(f.screen(), "Loading");
+    EXPECT_EQ(f.played("Other button.mp3"), 0);
+  }
 }
 
 TEST(Overlay, ViewCompletePlaysTheFanfareAndPulsesNext) {
