@@ -25,6 +25,7 @@
 
 #include "app/app_delegate.h"
 #include "app/globals.h"
+#include "bench_stats.h"
 #include "engine/core/game_loop.h"
 #include "engine/core/random.h"
 #include "engine/input/touch.h"
@@ -37,12 +38,6 @@
 using namespace engine;
 
 namespace {
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
 
 [[noreturn]] void usage(const char* what, const char* arg) {
   std::fprintf(

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_stats.h"
 #include "engine/actions/actions.h"
 #include "engine/core/game_loop.h"
 #include "engine/core/layer.h"
@@ -21,12 +22,6 @@
 using namespace engine;
 
 namespace {
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
 
 bool readCount(int argc, char** argv, int& i, const char* name, int& out) {
   if (std::strcmp(argv[i], name) != 0) return false;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_stats.h"
 #include "engine/core/game_loop.h"
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
@@ -117,8 +118,7 @@ double medianMs(int runs, const std::function<void()>& setup, const std::functio
     auto t1 = std::chrono::steady_clock::now();
     ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
   }
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
+  return median(std::move(ms));
 }
 
 }  // namespace

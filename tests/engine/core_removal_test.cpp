@@ -11,6 +11,7 @@
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
 #include "engine/input/listeners.h"
+#include "probe_action.h"
 
 namespace engine {
 namespace {
@@ -36,15 +37,6 @@ class Do : public InstantAction {
 
  private:
   std::function<void()> fn_;
-};
-
-class Probe : public IntervalAction {
- public:
-  Probe(float duration, float* progress) : IntervalAction(duration), progress_(progress) {}
-  void update(float t) override { *progress_ = t; }
-
- private:
-  float* progress_;
 };
 
 class RemovalTest : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
 #include "engine/input/listeners.h"
+#include "probe_action.h"
 
 namespace engine {
 namespace {
@@ -32,15 +33,6 @@ class Noted : public Layer {
 
  private:
   std::string name_;
-};
-
-class Probe : public IntervalAction {
- public:
-  Probe(float duration, float* progress) : IntervalAction(duration), progress_(progress) {}
-  void update(float t) override { *progress_ = t; }
-
- private:
-  float* progress_;
 };
 
 // A scene holding one Noted layer that runs an action, a call, an update and a listener.

@@ -8,19 +8,10 @@
 #include "engine/core/game_loop.h"
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
+#include "probe_action.h"
 
 namespace engine {
 namespace {
-
-// An action of a given length that remembers how far it got.
-class Probe : public IntervalAction {
- public:
-  explicit Probe(float duration, float* progress) : IntervalAction(duration), progress_(progress) {}
-  void update(float t) override { *progress_ = t; }
-
- private:
-  float* progress_;
-};
 
 // A node that counts its per-frame updates and the time they were given.
 class Ticker : public Node {
