@@ -5,6 +5,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/game_loop.h"
 #include "engine/core/random.h"
+#include "engine/particles/particle_system.h"
 
 using namespace engine;
 
@@ -65,3 +66,29 @@ void playSoundRepeat(Node* node, const std::string& file, float interval) {
 }
 
 void stopSoundRepeat() { AudioEngine::get().stopEffect(static_cast<unsigned>(onSound)); }
+
+void FinishEffect(Node* parent, Vec2 at) {
+  RefPtr<ParticleSystem> done = ParticleSystem::create("toolCompletemakeup.plist");
+  done->setPosition(at);
+  done->setAutoRemoveOnFinish(true);
+  parent->addChild(done, 100000);
+  particleSound();
+  appriciation();
+}
+
+void pauseTouches(Node* owner, TouchListener* listener, float seconds) {
+  listener->setEnabled(false);
+  owner->runAction(Sequence::create(
+      {DelayTime::create(seconds), CallFunc::create([listener] { listener->setEnabled(true); })}));
+}
+
+void startRewardPoll(Node* owner, std::function<void()> unlock) {
+  if (owner->isScheduled("rewardPoll")) return;
+  owner->schedule(
+      [unlock = std::move(unlock)](float) {
+        if (!isReward.load()) return;
+        isReward = false;
+        unlock();
+      },
+      0, "rewardPoll");
+}

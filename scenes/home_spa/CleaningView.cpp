@@ -458,14 +458,7 @@ void CleaningView::ToolDone(int t) {
   if (t == kSpray) PanelIn(0);
 }
 
-void CleaningView::FinishEffect(Vec2 at) {
-  RefPtr<ParticleSystem> done = ParticleSystem::create("toolCompletemakeup.plist");
-  done->setPosition(at);
-  done->setAutoRemoveOnFinish(true);
-  addChild(done, 100000);
-  particleSound();
-  appriciation();
-}
+void CleaningView::FinishEffect(Vec2 at) { ::FinishEffect(this, at); }
 
 void CleaningView::ShowArrows(int t) {
   for (std::size_t i = 0; i < spots[t].size(); ++i) {

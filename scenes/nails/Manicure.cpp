@@ -380,11 +380,7 @@ void Manicure::prepareErasers(std::vector<EraserLook> looks) {
       0, "prepareErasers");
 }
 
-void Manicure::touchStop(float seconds) {
-  touchListener->setEnabled(false);
-  runAction(Sequence::create(
-      {DelayTime::create(seconds), CallFunc::create([this] { touchListener->setEnabled(true); })}));
-}
+void Manicure::touchStop(float seconds) { pauseTouches(this, touchListener, seconds); }
 
 void Manicure::storeTouch(Touch* touch) {
   touchLocation = convertToNodeSpace(touch->getLocation());
@@ -671,20 +667,11 @@ void Manicure::masking() {
 
 // --- completing -----------------------------------------------------------------------
 
-void Manicure::completionEffect() {
-  RefPtr<ParticleSystem> p = ParticleSystem::create("toolCompletemakeup.plist");
-  p->setPosition({401, 620});
-  p->setAutoRemoveOnFinish(true);
-  addChild(p, 100000);
-}
+void Manicure::completionEffect() { FinishEffect(this, {401, 620}); }
 
 void Manicure::completeTask(Sprite* tool, Vec2 returnTo, std::function<void()> closure,
                             bool effect) {
-  if (effect) {
-    completionEffect();
-    particleSound();
-    appriciation();
-  }
+  if (effect) completionEffect();
   progress = 0;
   toolIndex = kNoTool;
   tool->runAction(Sequence::create({MoveTo::create(0.3f, returnTo), Place::create(kParked),
@@ -824,8 +811,6 @@ void Manicure::CheckCream() {
   for (Sprite* blob : creamBlobs) blob->runAction(FadeOut::create(0.3f));
   inHandTools[3]->runAction(Sequence::create({DelayTime::create(0.4f), CallFunc::create([this] {
                                                 completionEffect();
-                                                particleSound();
-                                                appriciation();
                                                 panelTools[7]->setOpacity(255);
                                               })}));
 }
@@ -841,8 +826,6 @@ void Manicure::fishAction() {
   for (Sprite* f : fish) f->setVisible(true);
   runAction(Sequence::create({DelayTime::create(5.0f), CallFunc::create([this] {
                                 completionEffect();
-                                particleSound();
-                                appriciation();
                                 bowlWater->setVisible(false);
                                 bowlRim->setVisible(false);
                                 for (Sprite* f : fish) f->setVisible(false);

@@ -104,6 +104,7 @@ class Manicure : public engine::Layer {
   void eraseStroke(float scale, float offsetY, uint32_t turnSpan, float turnBase);
   /// Adds one to the progress counter; true when that completes a task of `n` items.
   bool stepNMinus5(int n);
+  /// The finish effect over the hand, with its sounds.
   void completionEffect();
   /// The completion pattern shared by most tools: effect, praise, counter and tool index
   /// reset, and the in-hand tool's trip to `returnTo`, after which `closure` runs.

@@ -65,6 +65,9 @@ std::unique_ptr<SdlAudio> SdlAudio::create() {
   // Decoders that are missing show up as a broken file when one is loaded; say it once here
   // too, since every music file of the game is MP3.
   if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) logLine("sound: MP3 decoding is not available");
+  // The mixer marks a paused channel with the tick count of the pause, so a pause in the
+  // first millisecond after start-up (tick 0) would be lost: start past it.
+  while (SDL_GetTicks() == 0) SDL_Delay(1);
   std::unique_ptr<SdlAudio> a(new SdlAudio());
   int n = Mix_AllocateChannels(kFirstChannels);
   a->channelIds_.assign(n, 0);
