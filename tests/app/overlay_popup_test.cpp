@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/scene_helpers.h"
 #include "engine/core/game_loop.h"
+#include "engine/particles/particle_system.h"
 #include "engine/render/label.h"
 #include "engine/widgets/menu.h"
 #include "game_fixture.h"
@@ -359,6 +360,49 @@ TEST(Helpers, SimpleEffectBumpsFromTheCurrentScale) {
   f.level->addChild(loose);
   f.h.stepFrames(1);
   EXPECT_EQ(loose->getParent(), f.level);
+}
+
+TEST(Helpers, RewardPollClearsTheFlagOncePerGrantAndStartsOnce) {
+  LevelFixture f;
+  int unlocks = 0;
+  startRewardPoll(f.level, [&] { ++unlocks; });
+  startRewardPoll(f.level, [&] { unlocks += 100; });  // the first poll stays
+  f.h.stepFrames(3);
+  EXPECT_EQ(unlocks, 0);
+  isReward = true;
+  f.h.stepFrames(1);
+  EXPECT_EQ(unlocks, 1);
+  EXPECT_FALSE(isReward.load());
+  f.h.stepFrames(5);
+  isReward = true;
+  f.h.stepFrames(2);
+  EXPECT_EQ(unlocks, 2);  // a later grant unlocks again
+}
+
+TEST(Helpers, TouchPauseAndFinishEffect) {
+  LevelFixture f;
+  RefPtr<TouchListener> l = TouchListener::create();
+  pauseTouches(f.level, l.get(), 0.5f);
+  EXPECT_FALSE(l->isEnabled());
+  f.h.advance(0.48f);
+  EXPECT_FALSE(l->isEnabled());
+  f.h.advance(0.03f);
+  EXPECT_TRUE(l->isEnabled());
+
+  FinishEffect(f.level, {120, 340});
+  Node* effect = nullptr;
+  for (auto& c : f.level->getChildren())
+    if (dynamic_cast<ParticleSystem*>(c.get())) effect = c.get();
+  ASSERT_NE(effect, nullptr);
+  EXPECT_EQ(effect->getPosition(), Vec2(120, 340));
+  EXPECT_EQ(effect->getLocalZOrder(), 100000);
+  int particle = 0, praise = 0;
+  for (auto& e : f.h.audio().events()) {
+    if (e.file.rfind("particleSound", 0) == 0) ++particle;
+    for (const char* line : kPraiseLines) praise += e.file == line;
+  }
+  EXPECT_EQ(particle, 1);
+  EXPECT_EQ(praise, 1);
 }
 
 }  // namespace
