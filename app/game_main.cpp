@@ -34,12 +34,18 @@ using namespace engine;
 
 namespace {
 
+// The generated assets sit beside the binary in a build tree (build/assets) and under
+// share/spotlight-salon of the prefix it is installed into (bin/../share/spotlight-salon),
+// so both are found from the binary's own location, whatever the prefix.
 std::string defaultAssetRoot() {
   if (const char* env = std::getenv("SALON_ASSET_DIR"); env && *env) return env;
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) return (exe.parent_path() / "assets").string();
-  return "assets";
+  if (ec) return "assets";
+  fs::path built = exe.parent_path() / "assets";
+  fs::path installed = exe.parent_path().parent_path() / "share" / "spotlight-salon";
+  if (!fs::is_directory(built, ec) && fs::is_directory(installed, ec)) return installed.string();
+  return built.string();
 }
 
 std::optional<std::string> readScript(const std::string& name) {
@@ -202,6 +208,10 @@ int gameMain(int argc, char** argv) {
   const Options& o = *parsed;
   if (o.help) {
     std::fputs(usageText(), stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::printf("%s\n", versionText().c_str());
     return 0;
   }
   std::optional<std::vector<ScriptCommand>> script;

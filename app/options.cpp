@@ -32,8 +32,11 @@ const char* usageText() {
          "  --writable DIR     folder the game writes to\n"
          "  --no-ads           hide banners and cards; rewarded videos grant at once\n"
          "  --widget-demo      open the widget demo scene instead of the game\n"
+         "  --version          print the version\n"
          "  --help             show this text\n";
 }
+
+std::string versionText() { return std::string("spotlight-salon ") + SALON_VERSION; }
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
   Options o;
@@ -54,6 +57,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       o.noAds = true;
     } else if (a == "--widget-demo") {
       o.widgetDemo = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--size") {

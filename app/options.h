@@ -13,9 +13,12 @@ struct Options {
   bool noAds = false;
   bool widgetDemo = false;  // open the widget demo instead of the game
   bool help = false;
+  bool version = false;
 };
 
 /// Parses argv. On a bad argument returns nothing and sets `error` to a message naming it.
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
 /// The --help text.
 const char* usageText();
+/// The --version line, e.g. "spotlight-salon 1.0.0".
+std::string versionText();

@@ -39,6 +39,12 @@ bool parseNumber(const std::string& s, float& out) {
 bool isWhole(float v) { return v >= 0 && std::floor(v) == v; }
 }  // namespace
 
+std::vector<std::string> scriptCommandNames() {
+  std::vector<std::string> names;
+  for (const Syntax& s : kSyntax) names.push_back(s.name);
+  return names;
+}
+
 std::optional<std::vector<ScriptCommand>> parseScript(const std::string& source,
                                                       std::string& error) {
   std::vector<ScriptCommand> out;

@@ -23,6 +23,9 @@ struct ScriptCommand {
 std::optional<std::vector<ScriptCommand>> parseScript(const std::string& source,
                                                       std::string& error);
 
+/// The names of the script commands, in the order the README lists them.
+std::vector<std::string> scriptCommandNames();
+
 /// Plays commands. Call tick() once before every frame: it does the work due before that
 /// frame and returns false when the script is over (or asked to quit).
 class ScriptRunner {

@@ -39,5 +39,31 @@ else
   SUDO=(sudo)
 fi
 APT=("${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -q)
-"${APT[@]}" update
-"${APT[@]}" install --no-install-recommends "${missing[@]}"
+
+# apt waits for the dpkg lock by itself (DPkg::Lock::Timeout), but not for the package lists'
+# or the archives' lock, which another package manager (an unattended upgrade, a second
+# set-up) may hold: wait for those too, up to ten minutes, instead of failing at once.
+apt_run() {
+  local waited=0 log
+  log=$(mktemp)
+  while true; do
+    if "${APT[@]}" "$@" 2>"$log"; then
+      cat "$log" >&2
+      rm -f "$log"
+      return 0
+    fi
+    if grep -q "Could not get lock" "$log" && [ "$waited" -lt 600 ]; then
+      if [ "$waited" -eq 0 ]; then
+        echo "install-deps: another package manager holds a lock ($(grep -o '/var/[^ ]*lock' "$log" | head -n 1)); waiting for it"
+      fi
+      sleep 5
+      waited=$((waited + 5))
+      continue
+    fi
+    cat "$log" >&2
+    rm -f "$log"
+    return 1
+  done
+}
+apt_run update
+apt_run install --no-install-recommends "${missing[@]}"

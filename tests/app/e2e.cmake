@@ -12,3 +12,15 @@ endfunction()
 salon_refused_test(e2e.unknown_option "unknown option '--fullscreen'" --headless --fullscreen)
 salon_refused_test(e2e.malformed_script "line 2" --headless --script
                    ${CMAKE_CURRENT_LIST_DIR}/scripts/malformed.txt)
+
+# The game installed into a temporary prefix runs without the build tree.
+add_test(NAME app.install
+         COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR}
+                 -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/scripts/title_to_map.txt
+                 -P ${CMAKE_CURRENT_LIST_DIR}/../run_installed.cmake)
+set_tests_properties(app.install PROPERTIES LABELS app ENVIRONMENT "${SALON_TEST_ENV}")
+
+# The set-up script waits for another package manager's lock instead of failing.
+add_test(NAME app.install_deps_waits_for_lock
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/../run_install_deps_lock.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(app.install_deps_waits_for_lock PROPERTIES LABELS app)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "app/globals.h"
 #include "app/options.h"
 #include "app/script_runner.h"
@@ -39,7 +42,10 @@ Options parse(std::vector<std::string> args, std::string* err = nullptr) {
   std::string e;
   auto o = parseOptions(static_cast<int>(argv.size()), argv.data(), e);
   if (err) *err = e;
-  return o.value_or(Options{.headless = false, .width = -1});
+  if (o) return *o;
+  Options refused;
+  refused.width = -1;
+  return refused;
 }
 
 TEST(Options, ParsesEveryOption) {
@@ -56,6 +62,40 @@ TEST(Options, ParsesEveryOption) {
   EXPECT_TRUE(o.widgetDemo);
   EXPECT_EQ(parse({}).width, 540);
   EXPECT_FALSE(parse({}).widgetDemo);
+  EXPECT_TRUE(parse({"--version"}).version);
+  EXPECT_FALSE(parse({}).version);
+  EXPECT_EQ(versionText().rfind("spotlight-salon ", 0), 0u);
+}
+
+// The manual page lists every option of --help and every script command, so that it cannot
+// fall behind the program.
+TEST(Options, ManualPageListsEveryOptionAndScriptCommand) {
+  std::ifstream in(std::string(SALON_SOURCE_DIR) + "/dist/spotlight-salon.6");
+  ASSERT_TRUE(in) << "dist/spotlight-salon.6 is missing";
+  std::string man((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // roff writes a minus as \-
+  auto roff = [](std::string s) {
+    std::string r;
+    for (char c : s) r += c == '-' ? std::string("\\-") : std::string(1, c);
+    return r;
+  };
+  // An entry is a bold line: ".B name" or ".BI name args".
+  auto listed = [&](const std::string& name) {
+    return man.find("\n.B " + name + "\n") != std::string::npos ||
+           man.find("\n.BI " + name + " ") != std::string::npos;
+  };
+  std::string usage = usageText();
+  std::size_t options = 0;
+  for (std::size_t at = usage.find("  --"); at != std::string::npos;
+       at = usage.find("  --", at + 1)) {
+    std::size_t end = usage.find_first_of(" \n", at + 2);
+    std::string option = usage.substr(at + 2, end - at - 2);
+    ++options;
+    EXPECT_TRUE(listed(roff(option))) << option;
+  }
+  EXPECT_GE(options, 10u);
+  for (const std::string& c : scriptCommandNames())
+    EXPECT_TRUE(listed(c == "key" ? "key back" : c)) << c;
 }
 
 TEST(Options, RejectsBadArgumentsNamingThem) {

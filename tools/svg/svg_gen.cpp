@@ -25,6 +25,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tools/svg/template.h"
@@ -184,7 +185,10 @@ void checkFont() {
         true};
 }
 
-void renderOne(const std::string& svg, const std::string& outPath, const std::string& what) {
+// `size` (when not 0 x 0) renders the picture scaled to that many pixels instead of the size
+// its root states: the desktop icons are the game's icon at the sizes desktops look for.
+void renderOne(const std::string& svg, const std::string& outPath, const std::string& what,
+               std::pair<int, int> size) {
   if (svg.find("<text") != std::string::npos) checkFont();
   GError* err = nullptr;
   RsvgHandle* h =
@@ -201,6 +205,7 @@ void renderOne(const std::string& svg, const std::string& outPath, const std::st
     throw salon_art::TemplateError{what + ": the <svg> root needs width and height in px", true};
   }
   int w = static_cast<int>(std::lround(wd)), hh = static_cast<int>(std::lround(hd));
+  if (size.first > 0) std::tie(w, hh) = size;
   cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, hh);
   cairo_t* cr = cairo_create(surf);
   RsvgRectangle vp{0, 0, static_cast<double>(w), static_cast<double>(hh)};
@@ -284,8 +289,8 @@ void writeDepfile(const std::string& file, const std::string& outDir, const std:
 }
 
 int usage() {
-  std::cerr << "usage: salon-svg --lib DIR --out DIR [--list] [--depfile FILE] SOURCE.svg "
-               "[TABLE.tsv]\n";
+  std::cerr << "usage: salon-svg --lib DIR --out DIR [--list] [--depfile FILE] [--size WxH] "
+               "SOURCE.svg [TABLE.tsv]\n";
   return 2;
 }
 
@@ -294,6 +299,7 @@ int usage() {
 int main(int argc, char** argv) {
   std::string lib, out, source, table, depfile;
   bool list = false;
+  std::pair<int, int> size{0, 0};
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--lib" && i + 1 < argc)
@@ -304,7 +310,16 @@ int main(int argc, char** argv) {
       list = true;
     else if (a == "--depfile" && i + 1 < argc)
       depfile = argv[++i];
-    else if (a.size() > 4 && a.compare(a.size() - 4, 4, ".svg") == 0 && source.empty())
+    else if (a == "--size" && i + 1 < argc) {
+      int w = 0, h = 0;
+      char tail = 0;
+      if (std::sscanf(argv[++i], "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1 || w > 8192 ||
+          h > 8192) {
+        std::cerr << "salon-svg: bad --size '" << argv[i] << "' (expected WxH)\n";
+        return usage();
+      }
+      size = {w, h};
+    } else if (a.size() > 4 && a.compare(a.size() - 4, 4, ".svg") == 0 && source.empty())
       source = a;
     else if (a.size() > 4 && a.compare(a.size() - 4, 4, ".tsv") == 0 && table.empty())
       table = a;
@@ -340,7 +355,7 @@ int main(int argc, char** argv) {
       } catch (salon_art::TemplateError& e) {
         throw salon_art::TemplateError{what + ": " + e.message, true};
       }
-      renderOne(svg, out + "/" + r.output, what);
+      renderOne(svg, out + "/" + r.output, what, size);
     }
     if (!depfile.empty()) writeDepfile(depfile, out, rows, ex.includedFiles(), source);
   } catch (salon_art::TemplateError& e) {
