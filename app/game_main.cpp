@@ -48,11 +48,22 @@ std::string defaultAssetRoot() {
   return built.string();
 }
 
-std::optional<std::string> readScript(const std::string& name) {
+// Scripts are read whole before they run: at most kMaxTextFileBytes, from a regular file
+// or standard input.
+std::optional<std::string> readScript(const std::string& name, std::string& why) {
   if (name == "-") {
-    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    std::string text;
+    char buf[65536];
+    while (std::cin.read(buf, sizeof buf) || std::cin.gcount() > 0) {
+      text.append(buf, static_cast<std::size_t>(std::cin.gcount()));
+      if (text.size() > kMaxTextFileBytes) {
+        why = "larger than " + std::to_string(kMaxTextFileBytes >> 20) + " MB";
+        return std::nullopt;
+      }
+    }
+    return text;
   }
-  return readWholeFile(name);
+  return readWholeFile(name, kMaxTextFileBytes, &why);
 }
 
 bool writeShot(const Frame& frame, const std::string& path) {
@@ -216,9 +227,11 @@ int gameMain(int argc, char** argv) {
   }
   std::optional<std::vector<ScriptCommand>> script;
   if (o.script) {
-    auto source = readScript(*o.script);
+    std::string why;
+    auto source = readScript(*o.script, why);
     if (!source) {
-      std::fprintf(stderr, "spotlight-salon: cannot read script %s\n", o.script->c_str());
+      std::fprintf(stderr, "spotlight-salon: cannot read script %s: %s\n", o.script->c_str(),
+                   why.c_str());
       return 2;
     }
     script = parseScript(*source, error);

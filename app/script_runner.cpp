@@ -27,16 +27,47 @@ const Syntax kSyntax[] = {
     {"quit", ScriptCommand::Kind::Quit, 0},
 };
 
-bool parseNumber(const std::string& s, float& out) {
+bool parseNumber(const std::string& s, double& out) {
   if (s.empty()) return false;
   char* end = nullptr;
   double v = std::strtod(s.c_str(), &end);
   if (*end || !std::isfinite(v)) return false;
-  out = static_cast<float>(v);
+  out = v;
   return true;
 }
 
-bool isWhole(float v) { return v >= 0 && std::floor(v) == v; }
+// Each command's numbers have a range; a value outside it is refused like a malformed line,
+// never converted into something it does not fit.
+constexpr double kMaxPoint = 1e6;      // far outside any screen, in layer units
+constexpr double kMaxWait = 1e6;       // seconds
+constexpr double kMaxFrames = 6e7;     // about 11 days of frames
+constexpr double kMaxDragSteps = 1e7;  // one frame each
+constexpr double kMaxHostCode = 1e9;   // codes are small whole numbers
+
+bool isWholeIn(double v, double lo, double hi) { return v >= lo && v <= hi && std::floor(v) == v; }
+
+bool inRange(ScriptCommand::Kind kind, const std::vector<double>& n) {
+  using K = ScriptCommand::Kind;
+  auto point = [&](std::size_t i) { return std::abs(n[i]) <= kMaxPoint; };
+  switch (kind) {
+    case K::Wait:
+      return n[0] >= 0 && n[0] <= kMaxWait;
+    case K::Frames:
+      return isWholeIn(n[0], 0, kMaxFrames);
+    case K::Tap:
+    case K::Down:
+    case K::Move:
+    case K::Up:
+      return point(0) && point(1);
+    case K::Drag:
+      return point(0) && point(1) && point(2) && point(3) && isWholeIn(n[4], 1, kMaxDragSteps);
+    case K::Host:
+      return isWholeIn(n[0], -kMaxHostCode, kMaxHostCode);
+    default:
+      return true;
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> scriptCommandNames() {
@@ -75,31 +106,29 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& source,
     } else {
       if (static_cast<int>(w.size()) != syn->numbers + 1)
         return fail("expected " + std::to_string(syn->numbers) + " number(s)");
+      std::vector<double> values;
       for (std::size_t i = 1; i < w.size(); ++i) {
-        float v = 0;
+        double v = 0;
         if (!parseNumber(w[i], v)) return fail("'" + w[i] + "' is not a number");
-        c.numbers.push_back(v);
+        values.push_back(v);
       }
-      using K = ScriptCommand::Kind;
-      if ((c.kind == K::Wait && c.numbers[0] < 0) ||
-          (c.kind == K::Frames && !isWhole(c.numbers[0])) ||
-          (c.kind == K::Drag && (!isWhole(c.numbers[4]) || c.numbers[4] < 1)) ||
-          (c.kind == K::Host && !std::isfinite(c.numbers[0])) ||
-          (c.kind == K::Wait && c.numbers[0] > 1e6f) ||
-          (c.kind == K::Frames && c.numbers[0] > 6e7f))
-        return fail("value out of range");
+      if (!inRange(c.kind, values)) return fail("value out of range");
+      for (double v : values) c.numbers.push_back(static_cast<float>(v));
     }
     out.push_back(std::move(c));
   }
   return out;
 }
 
-ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands) {
-  for (auto& c : commands) expand(c);
-}
+ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands) : commands_(std::move(commands)) {}
 
+// Commands are expanded one at a time as the script reaches them, and a run of frames or a
+// drag's moves stay one operation each, so a script's memory does not grow with its numbers.
 void ScriptRunner::step(int frames) {
-  for (int i = 0; i < frames; ++i) ops_.push_back({Op::Kind::Step});
+  if (frames <= 0) return;
+  Op op{Op::Kind::Step};
+  op.count = frames;
+  ops_.push_back(op);
 }
 
 void ScriptRunner::touch(TouchPhase phase, Vec2 p) {
@@ -140,10 +169,12 @@ void ScriptRunner::expand(const ScriptCommand& c) {
       break;
     case K::Drag: {
       Vec2 a{n[0], n[1]}, b{n[2], n[3]};
-      int steps = static_cast<int>(n[4]);
       touch(TouchPhase::Began, a);
-      for (int i = 1; i <= steps; ++i)
-        touch(TouchPhase::Moved, a + (b - a) * (static_cast<float>(i) / steps));
+      Op moves{Op::Kind::DragMoves};
+      moves.from = a;
+      moves.point = b;
+      moves.count = static_cast<int>(n[4]);
+      ops_.push_back(moves);
       touch(TouchPhase::Ended, b);
       break;
     }
@@ -181,26 +212,52 @@ void ScriptRunner::expand(const ScriptCommand& c) {
   }
 }
 
+void ScriptRunner::inject(TouchPhase phase, Vec2 point) {
+  // Script points are in the root layer's units; the real input path takes pixels.
+  GameLoop& loop = GameLoop::get();
+  Node* layer = rootLayer();
+  Vec2 world = layer ? layer->convertToWorldSpace(point) : point;
+  loop.injectTouch(phase, 0, loop.designToPixels(world));
+}
+
 bool ScriptRunner::tick() {
   GameLoop& loop = GameLoop::get();
-  while (!ops_.empty() && !quit_) {
-    Op op = ops_.front();
-    ops_.pop_front();
+  while (!quit_) {
+    if (ops_.empty()) {
+      if (next_ >= commands_.size()) return false;
+      expand(commands_[next_++]);
+      continue;
+    }
+    Op& op = ops_.front();
     switch (op.kind) {
       case Op::Kind::Step:
+        if (--op.count <= 0) ops_.pop_front();
         return true;
-      case Op::Kind::Touch: {
-        // Script points are in the root layer's units; the real input path takes pixels.
-        Node* layer = rootLayer();
-        Vec2 world = layer ? layer->convertToWorldSpace(op.point) : op.point;
-        loop.injectTouch(op.phase, 0, loop.designToPixels(world));
-        break;
+      case Op::Kind::DragMoves: {
+        // Move i of n, then its frame.
+        if (op.done >= op.count) {
+          ops_.pop_front();
+          continue;
+        }
+        ++op.done;
+        Vec2 p = op.from + (op.point - op.from) * (static_cast<float>(op.done) / op.count);
+        inject(TouchPhase::Moved, p);
+        return true;
       }
+      default:
+        break;
+    }
+    Op now = std::move(op);
+    ops_.pop_front();
+    switch (now.kind) {
+      case Op::Kind::Touch:
+        inject(now.phase, now.point);
+        break;
       case Op::Kind::Key:
-        loop.injectKey(op.pressed, op.key);
+        loop.injectKey(now.pressed, now.key);
         break;
       case Op::Kind::Host:
-        checkReward(op.code);
+        checkReward(now.code);
         break;
       case Op::Kind::State:
         Trace::get().line(stateLine());
@@ -213,11 +270,14 @@ bool ScriptRunner::tick() {
         break;
       }
       case Op::Kind::Shot:
-        if (!screenshot || !screenshot(op.text))
-          Trace::get().line("log cannot write screenshot " + quoted(op.text));
+        if (!screenshot || !screenshot(now.text))
+          Trace::get().line("log cannot write screenshot " + quoted(now.text));
         break;
       case Op::Kind::Quit:
         quit_ = true;
+        break;
+      case Op::Kind::Step:
+      case Op::Kind::DragMoves:
         break;
     }
   }

@@ -27,7 +27,8 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& source,
 std::vector<std::string> scriptCommandNames();
 
 /// Plays commands. Call tick() once before every frame: it does the work due before that
-/// frame and returns false when the script is over (or asked to quit).
+/// frame and returns false when the script is over (or asked to quit). Commands are expanded
+/// as they are reached, so memory stays small however long a wait or a drag is.
 class ScriptRunner {
  public:
   explicit ScriptRunner(std::vector<ScriptCommand> commands);
@@ -37,11 +38,17 @@ class ScriptRunner {
   /// Writes a PNG of the current frame; set by the program (headless or window).
   std::function<bool(const std::string&)> screenshot;
 
+  /// Operations not yet played, for tests: bounded by one command's expansion.
+  std::size_t queuedOperations() const { return ops_.size(); }
+
  private:
   struct Op {
-    enum class Kind { Step, Touch, Key, Host, State, Dump, Shot, Quit } kind;
+    enum class Kind { Step, Touch, DragMoves, Key, Host, State, Dump, Shot, Quit } kind;
     engine::TouchPhase phase = engine::TouchPhase::Began;
-    engine::Vec2 point;
+    engine::Vec2 point;  // a touch's point; a drag's end
+    engine::Vec2 from;   // a drag's start
+    int count = 0;       // frames of a step; moves of a drag
+    int done = 0;        // moves of a drag made so far
     bool pressed = false;
     engine::KeyCode key = engine::KeyCode::Back;
     int code = 0;
@@ -50,6 +57,9 @@ class ScriptRunner {
   void expand(const ScriptCommand& c);
   void touch(engine::TouchPhase phase, engine::Vec2 p);
   void step(int frames);
+  void inject(engine::TouchPhase phase, engine::Vec2 point);
+  std::vector<ScriptCommand> commands_;
+  std::size_t next_ = 0;
   std::deque<Op> ops_;
   bool quit_ = false;
 };

@@ -1,9 +1,13 @@
 #include "engine/platform/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -73,16 +77,44 @@ std::string Files::getWritablePath() {
 
 void Files::setWritablePath(const std::string& dir) { writable_ = dir; }
 
-std::optional<std::string> readWholeFile(const std::string& path) {
-  // A folder opens like a file here and reads as empty; it is no file.
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
+std::optional<std::string> readWholeFile(const std::string& path, std::size_t maxBytes,
+                                         std::string* why) {
+  auto refuse = [&](const std::string& reason) -> std::optional<std::string> {
+    if (why) *why = reason;
+    return std::nullopt;
+  };
+  // Opened without blocking, so a named pipe cannot hold the game up; only a regular file
+  // is read, and no more of it than the limit (it may grow while being read).
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return refuse(std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return refuse(S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file");
+  }
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    ::close(fd);
+    return refuse("larger than " + std::to_string(maxBytes >> 20) + " MB");
+  }
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char buf[65536];
+  while (true) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return refuse(std::strerror(errno));
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+    if (bytes.size() > maxBytes) {
+      ::close(fd);
+      return refuse("larger than " + std::to_string(maxBytes >> 20) + " MB");
+    }
+  }
+  ::close(fd);
+  return bytes;
 }
 
 bool writeFileAtomically(const std::string& path, const std::string& bytes) {

@@ -1,5 +1,6 @@
 #pragma once
 /// Asset lookup through search folders, the writable folder, and whole-file reading.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,8 +34,17 @@ class Files {
   std::string writable_;
 };
 
-/// Reads a whole file, or nothing.
-std::optional<std::string> readWholeFile(const std::string& path);
+/// The largest file readWholeFile reads unless told otherwise.
+constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
+/// The largest script or user-defaults file: far above any real one, small enough to read
+/// at once.
+constexpr std::size_t kMaxTextFileBytes = std::size_t(16) << 20;
+
+/// Reads a whole regular file of at most `maxBytes`, or nothing. Folders, pipes, devices and
+/// larger files are refused without waiting on them; `why` (when given) then says which.
+std::optional<std::string> readWholeFile(const std::string& path,
+                                         std::size_t maxBytes = kMaxFileBytes,
+                                         std::string* why = nullptr);
 /// Writes a file through a temporary name and a rename, so readers never see half a file.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
 

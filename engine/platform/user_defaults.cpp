@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "engine/platform/files.h"
@@ -18,10 +19,14 @@ UserDefaults& UserDefaults::get() {
 void UserDefaults::load(const std::string& path) {
   values_.clear();
   loaded_ = true;
-  auto bytes = readWholeFile(path);
+  std::string why;
+  auto bytes = readWholeFile(path, kMaxTextFileBytes, &why);
   if (!bytes) {
-    // No settings yet: every key reads as its fallback.
-    logLine("user defaults: no file " + path + "; reading as empty");
+    // No settings yet (or a file that is none): every key reads as its fallback.
+    if (why == std::strerror(ENOENT))
+      logLine("user defaults: no file " + path + "; reading as empty");
+    else
+      logLine("user defaults: " + path + " is refused (" + why + "); reading as empty");
     return;
   }
   std::istringstream in(*bytes);

@@ -122,7 +122,13 @@ inline void store(uint8_t* p, uint32_t v) { kStore(p, v); }
 
 // Halves away from zero; without a branch, which spans starting either side of a picture's
 // edge would keep mispredicting.
-inline int64_t roundToInt(double x) { return static_cast<int64_t>(x + std::copysign(0.5, x)); }
+// Saturates far beyond any position the walks use, so a degenerate transform cannot make the
+// conversion itself overflow.
+inline int64_t roundToInt(double x) {
+  if (!(std::abs(x) < 4e18))
+    return std::isnan(x) ? 0 : (x < 0 ? -4000000000000000000 : 4000000000000000000);
+  return static_cast<int64_t>(x + std::copysign(0.5, x));
+}
 inline int64_t floorToInt(double x) {
   int64_t i = static_cast<int64_t>(x);
   return i - (x < static_cast<double>(i));
@@ -585,7 +591,11 @@ void drawGeneral(Frame& frame, PixelRect area, const Texture& tex, const Rect& t
     int n = sp.n;
     uint8_t* dst = frame.at(sp.x0, sp.y);
     int64_t suEnd = su + n * du, svEnd = sv + n * dv;
-    bool fits = std::max({std::abs(su), std::abs(sv), std::abs(suEnd), std::abs(svEnd)}) < kLimit;
+    // The vector walk steps its lanes in 32 bits, up to a group of sixteen pixels past a
+    // position: a span inside the limit whose steps are short enough keeps them all in
+    // range. Slivers that cross thousands of texels a pixel take the 64-bit walk below.
+    bool fits = std::max({std::abs(su), std::abs(sv), std::abs(suEnd), std::abs(svEnd)}) < kLimit &&
+                std::max(std::abs(du), std::abs(dv)) < (kLimit >> 5);
     if (vectorWalk && fits) {
       // Working the range out costs about as much as a few dozen blank pixels.
       if (trim && n >= kTrimFrom) {

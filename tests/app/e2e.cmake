@@ -24,3 +24,7 @@ set_tests_properties(app.install PROPERTIES LABELS app ENVIRONMENT "${SALON_TEST
 add_test(NAME app.install_deps_waits_for_lock
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/../run_install_deps_lock.sh ${CMAKE_SOURCE_DIR})
 set_tests_properties(app.install_deps_waits_for_lock PROPERTIES LABELS app)
+# Scripts come from regular files of at most 16 MB (or standard input).
+salon_refused_test(e2e.script_not_a_file "not a regular file" --headless --script /dev/zero)
+salon_refused_test(e2e.script_out_of_range "value out of range" --headless --script
+                   ${CMAKE_CURRENT_LIST_DIR}/scripts/out_of_range.txt)

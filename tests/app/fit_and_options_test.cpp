@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/options.h"
 #include "app/script_runner.h"
+#include "engine/core/game_loop.h"
 
 namespace {
 
@@ -134,6 +135,75 @@ TEST(Script, MalformedLinesNameTheLine) {
     auto cmds = parseScript(std::string("state\n") + line + "\n", err);
     EXPECT_FALSE(cmds) << line;
     EXPECT_NE(err.find("line 2"), std::string::npos) << err;
+  }
+}
+
+// Each command's numbers have a range; inside it anything goes, outside it the line is
+// refused instead of being converted into a number that does not fit.
+TEST(Script, NumbersOutsideTheirCommandsRangeAreRefused) {
+  struct Case {
+    const char* line;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"wait 1000000", true},
+      {"wait 1000001", false},
+      {"frames 60000000", true},
+      {"frames 60000001", false},
+      {"host 4", true},
+      {"host -1", true},
+      {"host 1e30", false},
+      {"host 2.5", false},
+      {"host 1e9", true},
+      {"host 3000000000", false},
+      {"tap 1000000 -1000000", true},
+      {"tap 1e30 0", false},
+      {"move 0 -1e7", false},
+      {"drag 0 0 1 1 10000000", true},
+      {"drag 0 0 1 1 1e30", false},
+      {"drag 0 0 1e30 1 5", false},
+      {"tap 1e39 0", false},
+      {"wait 1e-40", true},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    auto cmds = parseScript(std::string("state\n") + c.line + "\n", err);
+    EXPECT_EQ(cmds.has_value(), c.ok) << c.line << ": " << err;
+    if (!c.ok) EXPECT_NE(err.find("line 2"), std::string::npos) << err;
+  }
+}
+
+// The longest waits and drags the parser takes are played without queueing their frames or
+// moves up front: the runner holds one command's few operations at a time.
+TEST(Script, LongWaitsAndDragsAreExpandedAsTheyArePlayed) {
+  engine::GameLoop::get().reset();
+  std::string err;
+  auto cmds = parseScript("frames 60000000\nwait 1000000\ndrag 0 0 1 1 10000000\nstate\n", err);
+  ASSERT_TRUE(cmds) << err;
+  ScriptRunner runner(std::move(*cmds));
+  EXPECT_EQ(runner.queuedOperations(), 0u);
+  for (int i = 0; i < 1000; ++i) ASSERT_TRUE(runner.tick());
+  EXPECT_LE(runner.queuedOperations(), 8u);
+}
+
+// A drag of n moves takes n + 2 frames (down, the moves, up), a tap two, a wait round(60 s).
+TEST(Script, FramesPerCommand) {
+  engine::GameLoop::get().reset();
+  struct Case {
+    const char* script;
+    int frames;
+  };
+  const Case cases[] = {{"drag 0 0 10 10 7\n", 9}, {"tap 1 1\n", 2},
+                        {"wait 0.5\n", 30},        {"frames 0\nstate\n", 0},
+                        {"key back\nwait 0\n", 1}, {"down 1 1\nup 1 1\n", 2}};
+  for (const Case& c : cases) {
+    std::string err;
+    auto cmds = parseScript(c.script, err);
+    ASSERT_TRUE(cmds) << err;
+    ScriptRunner runner(std::move(*cmds));
+    int frames = 0;
+    while (runner.tick()) ++frames;
+    EXPECT_EQ(frames, c.frames) << c.script;
   }
 }
 

@@ -1,5 +1,6 @@
 // Asset lookup through the search folders, the writable folder, whole-file reads and writes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -157,6 +158,35 @@ TEST_F(FilesTest, WholeFilesAreReadAndWrittenThroughATemporaryName) {
   EXPECT_FALSE(readWholeFile(dir + "/none"));
   EXPECT_FALSE(readWholeFile(dir));  // a folder is not a file
   EXPECT_EQ(readWholeFile(dir + "/Superstar.png").value_or("?"), "second");
+}
+
+// Only regular files up to the limit are read; anything else is refused at once, saying why,
+// instead of blocking on a pipe or reading a device without end.
+TEST_F(FilesTest, OnlyRegularFilesWithinTheLimitAreRead) {
+  std::ofstream(dir + "/ten", std::ios::binary) << "0123456789";
+  ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir + "/zero-link");
+  struct Case {
+    std::string path;
+    std::size_t limit;
+    bool read;
+    const char* why;
+  } cases[] = {
+      {dir + "/ten", 10, true, ""},
+      {dir + "/ten", 9, false, "larger than"},
+      {dir + "/pipe", kMaxFileBytes, false, "not a regular file"},
+      {"/dev/zero", kMaxTextFileBytes, false, "not a regular file"},
+      {dir + "/zero-link", kMaxTextFileBytes, false, "not a regular file"},
+      {dir, kMaxFileBytes, false, "folder"},
+      {dir + "/none", kMaxFileBytes, false, "No such file"},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    auto got = readWholeFile(c.path, c.limit, &why);
+    EXPECT_EQ(got.has_value(), c.read) << c.path;
+    if (c.read) EXPECT_EQ(*got, "0123456789");
+    EXPECT_NE(why.find(c.why), std::string::npos) << c.path << ": " << why;
+  }
 }
 
 }  // namespace

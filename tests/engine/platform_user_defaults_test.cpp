@@ -1,8 +1,10 @@
 // The read-only user-defaults store: a key=value file in the writable folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -74,6 +76,31 @@ TEST_F(UserDefaultsTest, TheFileReadsAsItsKeysOrAsEmptyWithOneLogLine) {
     }
     ASSERT_EQ(lines.size(), c.logs ? 1u : 0u);
     if (c.logs) EXPECT_NE(lines[0].find(dir + "/UserDefault.txt"), std::string::npos) << lines[0];
+  }
+}
+
+// A settings file that is a pipe, a device or far too large is refused with one line naming
+// it, and the store reads as empty, instead of blocking or stalling the screen that reads it.
+TEST_F(UserDefaultsTest, FilesThatAreNoSettingsFileAreRefusedAtOnce) {
+  const std::string file = dir + "/UserDefault.txt";
+  auto pipe = [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); };
+  auto device = [&] { fs::create_symlink("/dev/zero", file); };
+  auto huge = [&] {
+    std::ofstream out(file, std::ios::binary);
+    out << "a=1\n";
+    out.seekp(static_cast<std::streamoff>(kMaxTextFileBytes) + 10);
+    out << "b=2\n";
+  };
+  for (auto make :
+       {std::function<void()>(pipe), std::function<void()>(device), std::function<void()>(huge)}) {
+    fs::remove_all(file);
+    make();
+    lines.clear();
+    UserDefaults u;
+    EXPECT_FALSE(u.has("a"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(file), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("refused"), std::string::npos) << lines[0];
   }
 }
 
