@@ -248,6 +248,8 @@ int gameMain(int argc, char** argv) {
   Files& files = Files::get();
   files.setAssetRoot(o.assets.value_or(defaultAssetRoot()));
   if (o.writable) files.setWritablePath(*o.writable);
+  // A save killed mid-write in an earlier run leaves its temporary file: clear those away.
+  removeStaleTemporaries(files.getWritablePath());
   if (!fs::is_directory(files.getAssetRoot()))
     std::fprintf(stderr,
                  "spotlight-salon: asset folder %s not found; pictures show as placeholders\n",

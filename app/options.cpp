@@ -85,6 +85,11 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       o.assets = v;
     } else if (a == "--writable") {
       if (!value(v)) return std::nullopt;
+      // An empty folder name would quietly fall back to the default folder.
+      if (v.empty()) {
+        error = "--writable needs a folder name";
+        return std::nullopt;
+      }
       o.writable = v;
     } else {
       error = "unknown option '" + a + "' (see --help)";

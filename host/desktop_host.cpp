@@ -155,9 +155,14 @@ void DesktopHost::saveToGallery(const std::string& file) {
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
   fs::path stem = fs::path(file).stem(), ext = fs::path(file).extension();
   fs::path dst = dir / (stem.string() + "-" + stamp + ext.string());
-  fs::copy_file(src, dst, fs::copy_options::overwrite_existing, ec);
-  if (ec) {
-    logLine("saveToGallery: cannot copy " + src.string() + ": " + ec.message());
+  // Written through a temporary name and a rename, like every file of ours, so a copy cut
+  // short never leaves half a picture in the pictures folder.
+  removeStaleTemporaries(dir.string());
+  std::string why;
+  auto bytes = readWholeFile(src.string(), kMaxFileBytes, &why);
+  if (!bytes || !writeFileAtomically(dst.string(), *bytes)) {
+    logLine("saveToGallery: cannot copy " + src.string() + " to " + dst.string() +
+            (bytes ? "" : ": " + why));
     notice("Could not save the picture");
     return;
   }

@@ -45,7 +45,11 @@ constexpr std::size_t kMaxTextFileBytes = std::size_t(16) << 20;
 std::optional<std::string> readWholeFile(const std::string& path,
                                          std::size_t maxBytes = kMaxFileBytes,
                                          std::string* why = nullptr);
-/// Writes a file through a temporary name and a rename, so readers never see half a file.
+/// Writes a file through a temporary name (the path + ".tmp" + the process id) and a rename,
+/// so readers never see half a file.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
+/// Removes the temporary files that writeFileAtomically left in `dir` when its process was
+/// killed mid-write (those of processes still running are kept). Returns how many went.
+int removeStaleTemporaries(const std::string& dir);
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "app/globals.h"
 #include "engine/core/game_loop.h"
@@ -98,13 +99,18 @@ TEST_F(DesktopHostFixture, SaveToGalleryCopiesIntoThePicturesFolder) {
     std::ofstream out(Files::get().getWritablePath() + "/Superstar.png", std::ios::binary);
     out << "picture bytes";
   }
-  call(host, "saveToGallery", std::string("Superstar.png"));
+  // A copy an earlier run was killed in the middle of (its process is long gone).
   fs::path dir = DesktopHost::galleryFolder();
+  fs::create_directories(dir);
+  std::ofstream(dir / "Superstar-20260101-000000.png.tmp999999999") << "half a pic";
+  call(host, "saveToGallery", std::string("Superstar.png"));
   ASSERT_TRUE(fs::is_directory(dir)) << dir;
   int found = 0;
   for (auto& e : fs::directory_iterator(dir)) {
     EXPECT_EQ(e.path().filename().string().rfind("Superstar-", 0), 0u);
-    EXPECT_EQ(e.path().extension(), ".png");
+    EXPECT_EQ(e.path().extension(), ".png");  // no temporary file stays behind
+    std::ifstream in(e.path(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "picture bytes");
     ++found;
   }
   EXPECT_EQ(found, 1);

@@ -102,7 +102,8 @@ TEST(Options, ManualPageListsEveryOptionAndScriptCommand) {
 TEST(Options, RejectsBadArgumentsNamingThem) {
   const std::vector<std::vector<std::string>> bad = {
       {"--fullscreen"},      {"--size"},        {"--size", "720"}, {"--size", "0x100"},
-      {"--size", "12x34x5"}, {"--seed", "abc"}, {"--seed", "-3"},  {"--script"}};
+      {"--size", "12x34x5"}, {"--seed", "abc"}, {"--seed", "-3"},  {"--script"},
+      {"--writable", ""}};
   for (const auto& args : bad) {
     std::string err;
     EXPECT_EQ(parse(args, &err).width, -1) << args[0];

@@ -160,6 +160,22 @@ TEST_F(FilesTest, WholeFilesAreReadAndWrittenThroughATemporaryName) {
   EXPECT_EQ(readWholeFile(dir + "/Superstar.png").value_or("?"), "second");
 }
 
+// Temporary files of a writer that was killed are removed at the next start; those of a
+// writer still at work, and files that only look alike, stay.
+TEST_F(FilesTest, StaleTemporariesOfDeadWritersAreRemoved) {
+  const std::string mine = "Superstar.png.tmp" + std::to_string(::getpid());
+  for (const std::string& name :
+       {std::string("Superstar.png.tmp999999999"), mine, std::string("notes.tmp"),
+        std::string("a.tmpx"), std::string("Superstar.png")})
+    std::ofstream(dir + "/" + name) << "x";
+  EXPECT_EQ(removeStaleTemporaries(dir), 1);
+  EXPECT_FALSE(fs::exists(dir + "/Superstar.png.tmp999999999"));
+  for (const std::string& name :
+       {mine, std::string("notes.tmp"), std::string("a.tmpx"), std::string("Superstar.png")})
+    EXPECT_TRUE(fs::exists(dir + "/" + name)) << name;
+  EXPECT_EQ(removeStaleTemporaries(dir + "/none"), 0);
+}
+
 // Only regular files up to the limit are read; anything else is refused at once, saying why,
 // instead of blocking on a pipe or reading a device without end.
 TEST_F(FilesTest, OnlyRegularFilesWithinTheLimitAreRead) {
