@@ -1,6 +1,7 @@
 #include "engine/audio/recording/recording_audio.h"
 
 #include "engine/audio/null/null_audio.h"
+#include "engine/audio/sound_check.h"
 
 namespace engine {
 
@@ -54,7 +55,13 @@ void RecordingAudio::record(AudioEvent e) {
   }
 }
 
+void RecordingAudio::check(const std::string& file) {
+  if (!checkFiles || !checked_.insert(file).second) return;
+  if (auto why = soundFileProblem(file)) logSoundProblem(file, *why, "it would not play");
+}
+
 void RecordingAudio::playBackgroundMusic(const std::string& file, bool loop) {
+  check(file);
   musicFile_ = file;
   musicOn_ = true;
   musicPaused_ = false;
@@ -85,6 +92,7 @@ void RecordingAudio::setBackgroundMusicVolume(float v) {
 
 unsigned RecordingAudio::playEffect(const std::string& file, bool loop, float pitch, float pan,
                                     float gain) {
+  check(file);
   unsigned id = ++lastId_;
   live_[id] = {file, loop, false, pitch, pan, gain};
   AudioEvent e = event(AudioEvent::Kind::EffectPlay, file, id, loop, gain);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,14 @@ class RecordingAudio : public AudioEngine {
   /// Called with each event as it is recorded.
   std::function<void(const AudioEvent&)> onEvent;
 
+  /// Each file played is looked up and checked once, as a device would load it, so a
+  /// missing or broken sound gets its one log line in a silent run too.
+  bool checkFiles = true;
+
  private:
   void record(AudioEvent e);
+  void check(const std::string& file);
+  std::set<std::string> checked_;
   std::string musicFile_;
   bool musicOn_ = false, musicPaused_ = false, musicLoop_ = false;
   float musicVolume_ = 1, effectsVolume_ = 1;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/audio/sound_check.h"
 #include "engine/platform/files.h"
 #include "engine/platform/log.h"
 
@@ -45,7 +46,12 @@ class QuietStderr {
 };
 
 void logBadSound(const std::string& file, const std::string& why) {
-  logOnce("sound:" + file, "sound \"" + file + "\": " + why + "; playing silence");
+  logSoundProblem(file, why, "playing silence");
+}
+
+// The decoder plays what it can of a damaged or cut-short file without a word: say so.
+void checkDecoded(const std::string& file) {
+  if (auto why = soundFileProblem(file)) logSoundProblem(file, *why, "playing what is there");
 }
 }  // namespace
 
@@ -100,6 +106,7 @@ void SdlAudio::playBackgroundMusic(const std::string& file, bool loop) {
     logBadSound(file, std::string("cannot decode (") + Mix_GetError() + ")");
     return;
   }
+  checkDecoded(file);
   Mix_VolumeMusic(mixLevel(musicVolume_));
   // For Mix_PlayMusic, 1 means play once and -1 forever.
   if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0)
@@ -136,7 +143,10 @@ Mix_Chunk* SdlAudio::chunkFor(const std::string& file) {
   Mix_Chunk* chunk = nullptr;
   if (auto path = Files::get().fullPath(file)) {
     chunk = Mix_LoadWAV(path->c_str());
-    if (!chunk) logBadSound(file, std::string("cannot decode (") + Mix_GetError() + ")");
+    if (!chunk)
+      logBadSound(file, std::string("cannot decode (") + Mix_GetError() + ")");
+    else
+      checkDecoded(file);
   } else {
     logBadSound(file, "file not found");
   }
