@@ -7,10 +7,12 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "app/app_delegate.h"
 #include "app/globals.h"
+#include "app/monkey.h"
 #include "app/options.h"
 #include "app/script_runner.h"
 #include "app/trace.h"
@@ -167,6 +169,31 @@ int runHeadless(const Options& o, std::optional<std::vector<ScriptCommand>> scri
   return 0;
 }
 
+int runMonkey(const Options& o) {
+  GameLoop& loop = GameLoop::get();
+  installHeadlessServices();
+  // The trace would be millions of lines: log lines go to standard error, each once.
+  std::set<std::string> seen;
+  setLogToStderr(false);
+  addLogSink([&seen](const std::string& text) {
+    if (seen.insert(text).second) std::fprintf(stderr, "log %s\n", text.c_str());
+  });
+  engine::random().seed(o.seed.value_or(1));
+  AppDelegate app;
+  auto launch = [&] {
+    loop.reset();
+    loop.setFrameSize(static_cast<float>(o.width), static_cast<float>(o.height));
+    resetGlobals();
+    app.applicationDidFinishLaunching();
+  };
+  launch();
+  MonkeyStats stats = playMonkey(*o.monkey, o.seed.value_or(1), launch);
+  bool answering = gameStillAnswers();
+  std::printf("%s\n", monkeyReport(stats, answering).c_str());
+  loop.reset();
+  return answering ? 0 : 1;
+}
+
 int runWindow(const Options& o, std::optional<std::vector<ScriptCommand>> script) {
   ShellOptions so;
   so.width = o.width;
@@ -226,7 +253,9 @@ int gameMain(int argc, char** argv) {
     return 0;
   }
   std::optional<std::vector<ScriptCommand>> script;
-  if (o.script) {
+  if (o.monkey) {
+    // plays by itself
+  } else if (o.script) {
     std::string why;
     auto source = readScript(*o.script, why);
     if (!source) {
@@ -255,5 +284,6 @@ int gameMain(int argc, char** argv) {
                  "spotlight-salon: asset folder %s not found; pictures show as placeholders\n",
                  files.getAssetRoot().c_str());
 
+  if (o.monkey) return runMonkey(o);
   return o.headless ? runHeadless(o, std::move(script)) : runWindow(o, std::move(script));
 }

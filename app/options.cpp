@@ -32,6 +32,7 @@ const char* usageText() {
          "  --writable DIR     folder the game writes to\n"
          "  --no-ads           hide banners and cards; rewarded videos grant at once\n"
          "  --widget-demo      open the widget demo scene instead of the game\n"
+         "  --monkey N         play N random events headless (with --seed), then report\n"
          "  --version          print the version\n"
          "  --help             show this text\n";
 }
@@ -77,6 +78,16 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         return std::nullopt;
       }
       o.seed = s;
+    } else if (a == "--monkey") {
+      if (!value(v)) return std::nullopt;
+      char* end = nullptr;
+      errno = 0;
+      long long n = std::strtoll(v.c_str(), &end, 10);
+      if (errno || v.empty() || *end || n < 0 || n > 1000000000) {
+        error = "bad --monkey value '" + v + "' (expected a number of events)";
+        return std::nullopt;
+      }
+      o.monkey = static_cast<long>(n);
     } else if (a == "--script") {
       if (!value(v)) return std::nullopt;
       o.script = v;
@@ -96,5 +107,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       return std::nullopt;
     }
   }
+  if (o.monkey && o.script) {
+    error = "--monkey plays by itself: it takes no --script";
+    return std::nullopt;
+  }
+  if (o.monkey) o.headless = true;
   return o;
 }

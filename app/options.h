@@ -14,6 +14,7 @@ struct Options {
   bool widgetDemo = false;  // open the widget demo instead of the game
   bool help = false;
   bool version = false;
+  std::optional<long> monkey;  // random events to play headless
 };
 
 /// Parses argv. On a bad argument returns nothing and sets `error` to a message naming it.

@@ -64,6 +64,8 @@ TEST(Options, ParsesEveryOption) {
   EXPECT_EQ(parse({}).width, 540);
   EXPECT_FALSE(parse({}).widgetDemo);
   EXPECT_TRUE(parse({"--version"}).version);
+  EXPECT_EQ(parse({"--monkey", "1000"}).monkey.value_or(0), 1000);
+  EXPECT_TRUE(parse({"--monkey", "0"}).headless);  // the monkey always plays headless
   EXPECT_FALSE(parse({}).version);
   EXPECT_EQ(versionText().rfind("spotlight-salon ", 0), 0u);
 }
@@ -101,9 +103,12 @@ TEST(Options, ManualPageListsEveryOptionAndScriptCommand) {
 
 TEST(Options, RejectsBadArgumentsNamingThem) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--fullscreen"},      {"--size"},        {"--size", "720"}, {"--size", "0x100"},
-      {"--size", "12x34x5"}, {"--seed", "abc"}, {"--seed", "-3"},  {"--script"},
-      {"--writable", ""}};
+      {"--fullscreen"},      {"--size"},
+      {"--size", "720"},     {"--size", "0x100"},
+      {"--size", "12x34x5"}, {"--seed", "abc"},
+      {"--seed", "-3"},      {"--script"},
+      {"--writable", ""},    {"--monkey", "x"},
+      {"--monkey", "-5"},    {"--monkey", "10", "--script", "a.txt"}};
   for (const auto& args : bad) {
     std::string err;
     EXPECT_EQ(parse(args, &err).width, -1) << args[0];
