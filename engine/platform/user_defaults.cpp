@@ -29,7 +29,13 @@ void UserDefaults::load(const std::string& path) {
       logLine("user defaults: " + path + " is refused (" + why + "); reading as empty");
     return;
   }
-  std::istringstream in(*bytes);
+  loadText(*bytes, path);
+}
+
+void UserDefaults::loadText(const std::string& text, const std::string& name) {
+  values_.clear();
+  loaded_ = true;
+  std::istringstream in(text);
   std::string line;
   int number = 0;
   std::map<std::string, std::string> parsed;
@@ -39,7 +45,7 @@ void UserDefaults::load(const std::string& path) {
     if (line.empty() || line[0] == '#') continue;
     auto eq = line.find('=');
     if (eq == std::string::npos || eq == 0 || line.find('\0') != std::string::npos) {
-      logLine("user defaults: " + path + " line " + std::to_string(number) +
+      logLine("user defaults: " + name + " line " + std::to_string(number) +
               " is not key=value; settings ignored");
       return;
     }

@@ -11,6 +11,8 @@ class UserDefaults {
   static UserDefaults& get();
   /// Loads the file at `path` (tests point it elsewhere); lines are `key=value`, `#` comments.
   void load(const std::string& path);
+  /// Reads settings from the text of a file; `name` is what log lines call it.
+  void loadText(const std::string& text, const std::string& name);
   /// Forgets what was read; the next read loads the writable folder's file again.
   void reset();
   bool getBool(const std::string& key, bool fallback = false);

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds one of the libFuzzer harnesses with clang and runs it on a copy of its corpus.
+#   tests/engine/fuzz/run.sh plist|image|defaults|script [seconds, default 600]
+# Any crash, sanitizer report or hang (over 10 s on one input) is a finding; libFuzzer then
+# stops and writes the input as crash-*, leak-* or timeout-* in the current folder.
+set -euo pipefail
+cd "$(dirname "$0")/../../.."
+name=${1:?which harness: plist, image, defaults or script}
+seconds=${2:-600}
+out=${TMPDIR:-/tmp}/salon-fuzz-$name
+mkdir -p "$out/corpus"
+engine_sources=$(find engine -name '*.cpp' -not -path '*/sdl/*')
+case $name in
+  plist) harness=tests/engine/fuzz/plist_fuzz.cpp; corpus=(assets/particles/*.plist)
+         extra=(-dict=tests/engine/fuzz/plist.dict) ;;
+  image) harness=tests/engine/fuzz/image_fuzz.cpp; corpus=(tests/engine/fuzz/corpus/image/*)
+         extra=() ;;
+  defaults) harness=tests/engine/fuzz/defaults_fuzz.cpp; corpus=(tests/engine/fuzz/corpus/defaults/*)
+         extra=() ;;
+  script) harness=tests/app/fuzz/script_fuzz.cpp; corpus=(tests/app/fuzz/corpus/*)
+         extra=(-dict=tests/app/fuzz/script.dict)
+         engine_sources="$engine_sources app/script_runner.cpp app/trace.cpp app/globals.cpp" ;;
+  *) echo "unknown harness '$name'" >&2; exit 2 ;;
+esac
+# shellcheck disable=SC2086
+clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined,float-cast-overflow \
+  -fno-sanitize-recover=all -I. -isystem /usr/include/stb "$harness" $engine_sources \
+  -lpugixml -lstb -lpthread -o "$out/fuzz"
+cp "${corpus[@]}" "$out/corpus/"
+"$out/fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "${extra[@]}" \
+  "$out/corpus" 2>&1 | tail -n 5
