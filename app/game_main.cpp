@@ -118,6 +118,11 @@ const char* audioLine(const AudioEvent& e, std::string& out) {
 
 void hookTrace() {
   GameLoop& loop = GameLoop::get();
+  // Which files a run looks up, for tests that break them one at a time.
+  if (const char* v = std::getenv("SALON_TRACE_ASSETS"); v && *v == '1')
+    Files::get().onLookup = [](const std::string& name, bool found) {
+      Trace::get().line("asset " + quoted(name) + (found ? "" : " missing"));
+    };
   loop.sceneStartedHooks.push_back([](Scene*) {
     Node* root = rootLayer();
     Trace::get().line("scene " + (root ? root->className() : std::string("Scene")));

@@ -31,6 +31,12 @@ void Files::addSearchPath(const std::string& folder) { search_.push_back(folder)
 void Files::clearSearchPaths() { search_.clear(); }
 
 std::optional<std::string> Files::fullPath(const std::string& name) const {
+  std::optional<std::string> found = find(name);
+  if (onLookup && !name.empty() && name[0] != '/') onLookup(name, found.has_value());
+  return found;
+}
+
+std::optional<std::string> Files::find(const std::string& name) const {
   if (name.empty()) return std::nullopt;
   std::error_code ec;
   if (name[0] == '/') {

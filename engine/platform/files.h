@@ -1,6 +1,7 @@
 #pragma once
 /// Asset lookup through search folders, the writable folder, and whole-file reading.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ class Files {
   std::optional<std::string> fullPath(const std::string& name) const;
   /// The asset's bytes, or nothing when it is missing or unreadable.
   std::optional<std::string> readAsset(const std::string& name) const;
+  /// Called with every bare name looked up and whether it was found (for traces of what a
+  /// run loads); unset by default.
+  std::function<void(const std::string& name, bool found)> onLookup;
 
   /// The folder the game may write to (created when missing). By default XDG_DATA_HOME's
   /// spotlight-salon, else ~/.local/share/spotlight-salon.
@@ -29,6 +33,7 @@ class Files {
   const std::string& getWritablePathSetting() const { return writable_; }
 
  private:
+  std::optional<std::string> find(const std::string& name) const;
   std::string root_ = ".";
   std::vector<std::string> search_;
   std::string writable_;

@@ -202,11 +202,11 @@ Font* Font::load(const std::string& name) {
   RefPtr<Font> font;
   auto bytes = Files::get().readAsset(name);
   if (!bytes) {
-    logOnce("font:" + name, "font " + name + " is missing; its text is not drawn");
+    logOnce("font:" + name, "font \"" + name + "\" is missing; its text is not drawn");
   } else {
     std::string why;
     font = fromBytes(std::move(*bytes), &why);
-    if (!font) logOnce("font:" + name, "font " + name + " " + why + "; its text is not drawn");
+    if (!font) logOnce("font:" + name, "font \"" + name + "\" " + why + "; its text is not drawn");
   }
   cache[name] = font;
   return font.get();

@@ -234,7 +234,7 @@ void Label::render() {
       const float whole = std::floor(pen);
       Placed p{{}, 0, 0};
       if (!font_->rasterize(g.glyph, layout_.scale, pen - whole, glyphMax, p.bm)) {
-        logOnce("font-glyph:" + fontFile_, "font " + fontFile_ + " has a broken glyph (" +
+        logOnce("font-glyph:" + fontFile_, "font \"" + fontFile_ + "\" has a broken glyph (" +
                                                std::to_string(g.glyph) + "); it is left out");
         continue;
       }
