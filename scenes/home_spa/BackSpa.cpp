@@ -229,6 +229,9 @@ void BackSpa::createEffectsAndProbes() {
 
   RefPtr<ParticleSystem> air = ParticleSystem::create("drier.plist");
   air->setScale(0.5f);
+  // White puffs vanish over her pale skin: a cool tint keeps the air readable.
+  air->setStartColor({0.62f, 0.84f, 1.0f, 0.85f});
+  air->setEndColor({0.8f, 0.92f, 1.0f, 0.0f});
   air->setPositionType(PositionType::Grouped);
   air->stopSystem();
   air->setPosition(kToolPark);
