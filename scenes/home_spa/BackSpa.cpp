@@ -415,12 +415,23 @@ void BackSpa::shower() {
   for (int i = 1; i <= kDrops; ++i)
     if (meets(showerProbe, drops[i])) drops[i]->setVisible(true);
   if (foamMask->getOpacity() == 0) {
-    for (int i = 1; i <= kDrops; ++i) drops[i]->setVisible(true);
-    showerEffect->stopSystem();
-    stopAllSounds();
-    showerProbe->setPosition(kProbePark);
+    showDrops(1, false);
+    stopEffectTool(showerEffect, showerProbe);
     ToolDoneAction();
   }
+}
+
+void BackSpa::showDrops(int every, bool untag) {
+  for (int i = every; i <= kDrops; i += every) {
+    drops[i]->setVisible(true);
+    if (untag) drops[i]->setTag(0);
+  }
+}
+
+void BackSpa::stopEffectTool(ParticleSystem* effect, Sprite* itsProbe) {
+  effect->stopSystem();
+  stopAllSounds();
+  itsProbe->setPosition(kProbePark);
 }
 
 void BackSpa::dryWithTowel() {
@@ -478,20 +489,10 @@ void BackSpa::blowDrier() {
   probe->setPosition(at + Vec2{0, 120});
   if (!meets(probe, foamMask) || !idleFor(background, kTick)) return;
   ++progress;
-  if (progress == kDrierHalf) {
-    for (int i = 2; i <= kDrops; i += 2) {
-      drops[i]->setVisible(true);
-      drops[i]->setTag(0);
-    }
-  }
+  if (progress == kDrierHalf) showDrops(2, true);  // the even ones
   if (progress == kDrierTicks) {
-    for (int i = 1; i <= kDrops; ++i) {
-      drops[i]->setVisible(true);
-      drops[i]->setTag(0);
-    }
-    drierEffect->stopSystem();
-    stopAllSounds();
-    probe->setPosition(kProbePark);
+    showDrops(1, true);
+    stopEffectTool(drierEffect, probe);
     ToolDoneAction();
   }
 }
@@ -537,14 +538,10 @@ void BackSpa::onTouchEnded(Touch* touch) {
   switch (selectedTool) {
     case kShower1:
     case kShower2:
-      showerEffect->stopSystem();
-      stopAllSounds();
-      showerProbe->setPosition(kProbePark);
+      stopEffectTool(showerEffect, showerProbe);
       break;
     case kDrier:
-      drierEffect->stopSystem();
-      stopAllSounds();
-      probe->setPosition(kProbePark);
+      stopEffectTool(drierEffect, probe);
       break;
     case kStones:
       for (int k = 1; k <= 4; ++k) {

@@ -98,6 +98,11 @@ class BackSpa : public engine::Layer {
   void dabCream();
   void blowDrier();
   void placeStone();
+  /// Shows drop `every`, 2 x `every`, ... (1: all of them, 2: the even ones); with `untag`
+  /// they count as not yet dried.
+  void showDrops(int every, bool untag);
+  /// The shower's or the drier's end: its effect and sound stop, its probe is parked.
+  void stopEffectTool(engine::ParticleSystem* effect, engine::Sprite* itsProbe);
   /// The cream's dabs and the soil under them fade; then the drier is unlocked.
   void fadeCream();
   /// The in-hand tool back to where it was picked, then the panel tool shows itself again.

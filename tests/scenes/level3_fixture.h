@@ -109,50 +109,25 @@ struct BackSpaFixture : GameFixture {
 
   // --- the steps, each played to its end ----------------------------------------------
 
-  void scrubAll(int tool) {
-    pick(tool);
-    for (int guard = 0; s->inUse && guard < 3; ++guard)
-      for (Vec2 cp : kCheckPoints) {
-        if (!s->inUse) break;
-        workOn(onGirl(cp), kEraserReach);
-      }
-    ASSERT_EQ(s->inUse, 0) << "brush " << tool << " did not finish";
-    h.touchUp(s, touchLast());
-  }
   Vec2 touchLast() const { return {s->touchX, s->touchY}; }
-  /// Showers over the foam, one move per 0.1 s step.
-  void showerAll(int tool) {
+  /// Picks the tool and puts its working part on each place in turn, up to `passes` times
+  /// over, until the tool is finished.
+  void sweep(int tool, const Vec2* places, int count, Vec2 reach, int passes) {
+    pick(tool);
+    for (int pass = 0; s->inUse && pass < passes; ++pass)
+      for (int i = 0; i < count && s->inUse; ++i) workOn(onGirl(places[i]), reach);
+    ASSERT_EQ(s->inUse, 0) << "tool " << tool << " did not finish";
+    h.touchUp(s, touchLast());
+  }
+  /// Picks the tool and holds its working part over the foam, one move per 0.1 s, until the
+  /// tool is finished.
+  void hold(int tool, Vec2 reach) {
     pick(tool);
     for (int guard = 0; s->inUse && guard < 80; ++guard) {
-      workOn(onGirl(kFoam), kShowerProbe);
+      workOn(onGirl(kFoam), reach);
       h.advance(0.1f);
     }
-    ASSERT_EQ(s->inUse, 0) << "shower " << tool << " did not finish";
-    h.touchUp(s, touchLast());
-  }
-  void towelAll(int tool) {
-    pick(tool);
-    for (int guard = 0; s->inUse && guard < 3; ++guard)
-      for (Vec2 d : kDrops) {
-        if (!s->inUse) break;
-        workOn(onGirl(d), kTowelProbe);
-      }
-    ASSERT_EQ(s->inUse, 0) << "towel " << tool << " did not finish";
-    h.touchUp(s, touchLast());
-  }
-  void creamAll() {
-    pick(BackSpa::kCream);
-    for (Vec2 p : kSpots) workOn(onGirl(p), kCreamProbe);
-    ASSERT_EQ(s->inUse, 0) << "the cream did not finish";
-    h.touchUp(s, touchLast());
-  }
-  void drierAll() {
-    pick(BackSpa::kDrier);
-    for (int guard = 0; s->inUse && guard < 80; ++guard) {
-      workOn(onGirl(kFoam), kDrierProbe);
-      h.advance(0.1f);
-    }
-    ASSERT_EQ(s->inUse, 0) << "the drier did not finish";
+    ASSERT_EQ(s->inUse, 0) << "tool " << tool << " did not finish";
     h.touchUp(s, touchLast());
   }
   void stonesAll() {
@@ -164,6 +139,37 @@ struct BackSpaFixture : GameFixture {
     }
   }
 
+  /// The tool of each step, in the fixed order.
+  static constexpr int kStepTool[11] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 6, 9};
+
+  void playStep(int k) {
+    const int tool = kStepTool[k];
+    switch (tool) {
+      case BackSpa::kBrush1:
+      case BackSpa::kBrush2:
+        sweep(tool, kCheckPoints, 40, kEraserReach, 3);
+        break;
+      case BackSpa::kShower1:
+      case BackSpa::kShower2:
+        hold(tool, kShowerProbe);
+        break;
+      case BackSpa::kTowel1:
+      case BackSpa::kTowel2:
+        sweep(tool, kDrops, 15, kTowelProbe, 3);
+        break;
+      case BackSpa::kCream:
+        sweep(tool, kSpots, 4, kCreamProbe, 1);
+        break;
+      case BackSpa::kDrier:
+        hold(tool, kDrierProbe);
+        break;
+      case BackSpa::kStones:
+        stonesAll();
+        break;
+      default:
+        break;
+    }
+  }
   /// Plays the first `steps` steps in their fixed order, each followed by its wait.
   void playSteps(int steps) {
     for (int k = 1; k <= steps; ++k) {
@@ -171,41 +177,13 @@ struct BackSpaFixture : GameFixture {
       settleAfter(k);
     }
   }
-  void playStep(int k) {
-    switch (k) {
-      case 1:
-        scrubAll(BackSpa::kBrush1);
-        break;
-      case 2:
-        showerAll(BackSpa::kShower1);
-        break;
-      case 3:
-        towelAll(BackSpa::kTowel1);
-        break;
-      case 4:
-        scrubAll(BackSpa::kBrush2);
-        break;
-      case 5:
-        showerAll(BackSpa::kShower2);
-        break;
-      case 6:
-        towelAll(BackSpa::kTowel2);
-        break;
-      case 7:
-        creamAll();
-        break;
-      case 8:
-        drierAll();
-        break;
-      case 9:
-        towelAll(BackSpa::kTowel2);
-        break;
-      case 10:
-        stonesAll();
-        break;
-      default:
-        break;
-    }
+  /// Plays the steps before `step`, checks that its tool is the one unlocked, and picks it.
+  void pickAtStep(int step) {
+    playSteps(step - 1);
+    ASSERT_EQ(availableTools(), 1);
+    ASSERT_EQ(onlyAvailableTool(), kStepTool[step]);
+    pick(kStepTool[step]);
+    ASSERT_EQ(s->selectedTool, kStepTool[step]);
   }
 };
 

@@ -254,8 +254,7 @@ TEST(BackSpaPicking, TouchEndsAreLoggedAndACancelIsARelease) {
 TEST(BackSpaShower, FadesOnlyOverTheFoamAndAtMostOneStepPerTenthOfASecond) {
   BackSpaFixture f;
   BackSpa* s = f.s;
-  f.playSteps(1);
-  f.pick(BackSpa::kShower1);
+  f.pickAtStep(2);
   const Vec2 at = BackSpaFixture::onPanel(kPanelInPlay[2]);
   EXPECT_FLOAT_EQ(s->showerEffect->getPositionX(), at.x - 10);
   EXPECT_FLOAT_EQ(s->showerEffect->getPositionY(), at.y + 50);
@@ -303,8 +302,7 @@ TEST(BackSpaShower, FadesOnlyOverTheFoamAndAtMostOneStepPerTenthOfASecond) {
 TEST(BackSpaShower, ShowsTheDropsItPassesAndAReleaseStopsTheWater) {
   BackSpaFixture f;
   BackSpa* s = f.s;
-  f.playSteps(1);
-  f.pick(BackSpa::kShower1);
+  f.pickAtStep(2);
   f.workOn(BackSpaFixture::onGirl(kDrops[5]), kShowerProbe);
   EXPECT_TRUE(s->drops[6]->isVisible());
   EXPECT_FALSE(s->drops[1]->isVisible());
@@ -326,8 +324,7 @@ Vec2 aside(int drop) { return drop == 5 ? Vec2{-10, 10} : drop == 9 ? Vec2{10, -
 TEST(BackSpaTowel, DriesFifteenDropsWithOneRubSoundPerInterval) {
   BackSpaFixture f;
   BackSpa* s = f.s;
-  f.playSteps(2);
-  f.pick(BackSpa::kTowel1);
+  f.pickAtStep(3);
   ASSERT_EQ(s->selectedTool, 3);
   for (int i = 0; i < 14; ++i) {
     f.workOn(BackSpaFixture::onGirl(kDrops[i]) + aside(i + 1), kTowelProbe);
@@ -354,8 +351,7 @@ TEST(BackSpaTowel, DriesFifteenDropsWithOneRubSoundPerInterval) {
 TEST(BackSpaTowel, StopsCountingOnceFinished) {
   BackSpaFixture f;
   BackSpa* s = f.s;
-  f.playSteps(2);
-  f.pick(BackSpa::kTowel1);
+  f.pickAtStep(3);
   for (int i = 0; i < 15; ++i)
     if (i != 4) f.workOn(BackSpaFixture::onGirl(kDrops[i]) + aside(i + 1), kTowelProbe);
   ASSERT_EQ(s->progress, 14);
@@ -370,9 +366,7 @@ TEST(BackSpaTowel, StopsCountingOnceFinished) {
 TEST(BackSpaCream, FourDabsThenTheSoreSpotsFadeAndUnlockTheDrier) {
   BackSpaFixture f;
   BackSpa* s = f.s;
-  f.playSteps(6);
-  ASSERT_EQ(f.onlyAvailableTool(), 7);
-  f.pick(BackSpa::kCream);
+  f.pickAtStep(7);
   for (int k = 0; k < 4; ++k) {
     f.workOn(BackSpaFixture::onGirl(kSpots[k]), kCreamProbe);
     EXPECT_TRUE(s->creamDabs[k + 1]->isVisible()) << "dab " << k + 1;
@@ -400,9 +394,7 @@ TEST(BackSpaCream, FourDabsThenTheSoreSpotsFadeAndUnlockTheDrier) {
 TEST(BackSpaDrier, TwentyFiveTicksBringHalfTheDropsBackAndFiftyFinish) {
   BackSpaFixture f;
   BackSpa* s = f.s;
-  f.playSteps(7);
-  ASSERT_EQ(f.onlyAvailableTool(), 8);
-  f.pick(BackSpa::kDrier);
+  f.pickAtStep(8);
   const Vec2 at = BackSpaFixture::onPanel(kPanelInPlay[8]);
   EXPECT_FLOAT_EQ(s->drierEffect->getPositionX(), at.x);
   EXPECT_FLOAT_EQ(s->drierEffect->getPositionY(), at.y);
@@ -442,9 +434,7 @@ TEST(BackSpaDrier, TwentyFiveTicksBringHalfTheDropsBackAndFiftyFinish) {
 TEST(BackSpaStones, AStoneGoesOnlyOnThePreviewedSpot) {
   BackSpaFixture f;
   BackSpa* s = f.s;
-  f.playSteps(9);
-  ASSERT_EQ(f.onlyAvailableTool(), 9);
-  f.pick(BackSpa::kStones);
+  f.pickAtStep(10);
   EXPECT_TRUE(s->panelTools[9]->isVisible());  // the bowl stays on the panel
   EXPECT_EQ(s->stoneSpots[1]->getOpacity(), 50);
   EXPECT_EQ(s->stoneSpots[2]->getOpacity(), 0);

@@ -12,6 +12,8 @@ Run with an output folder to add a screenshot of each step:
 """
 import sys
 
+from script_writer import fmt, out, say, scroll_map, shot, shots_into
+
 SHOTS = sys.argv[1] if len(sys.argv) > 1 else None
 W, H = (int(v) for v in (sys.argv[2] if len(sys.argv) > 2 else "540x960").split("x"))
 # The fit of start-up: the 768 x 1024 design area, shrunk upright on taller screens.
@@ -40,20 +42,7 @@ FOAM = (400, 312)
 # The working part of each tool, from the finger.
 ERASER, SHOWER, TOWEL, CREAM, DRIER, STONE = (-40, 100), (-80, 70), (0, 80), (-120, 0), (0, 120), (0, 50)
 
-out = []
-
-
-def say(line):
-    out.append(line)
-
-
-def fmt(v):
-    return f"{v:.2f}".rstrip("0").rstrip(".")
-
-
-def shot(name):
-    if SHOTS:
-        say(f"shot {SHOTS}/{name}.png")
+shots_into(SHOTS)
 
 
 def pick(tool, note):
@@ -72,34 +61,38 @@ def release(wait):
     say(f"wait {wait}")
 
 
-def scrub(tool, name):
-    pick(tool, f"brush {tool}: wipe the snapshot of her back off the scrub")
-    for sweep in range(2):
-        for i, cp in enumerate(CHECK_POINTS):
-            work(cp, ERASER)
-            if sweep == 0 and i == 14:
+def sweep(tool, note, places, reach, name, shot_at, wait):
+    pick(tool, note)
+    for n in range(2):
+        for i, p in enumerate(places):
+            work(p, reach)
+            if n == 0 and i == shot_at:
                 shot(name)
-    release(0.6)
+    release(wait)
 
 
-def shower(tool, name):
-    pick(tool, f"shower {tool}: one fading step per 0.1 s while the water is on the scrub")
+def scrub(tool, name):
+    sweep(tool, f"brush {tool}: wipe the snapshot of her back off the scrub", CHECK_POINTS,
+          ERASER, name, 14, 0.6)
+
+
+def towel(tool, name, wait):
+    sweep(tool, "towel: the fifteen drops", DROPS, TOWEL, name, 6, wait)
+
+
+def hold(tool, note, reach, name):
+    pick(tool, note)
     for i in range(60):
-        work(FOAM, SHOWER)
+        work(FOAM, reach)
         say("wait 0.1")
-        if i == 20:
+        if i == 25:
             shot(name)
     release(0.6)
 
 
-def towel(tool, name, wait):
-    pick(tool, f"towel: the fifteen drops")
-    for sweep in range(2):
-        for i, d in enumerate(DROPS):
-            work(d, TOWEL)
-            if sweep == 0 and i == 6:
-                shot(name)
-    release(wait)
+def shower(tool, name):
+    hold(tool, f"shower {tool}: one fading step per 0.1 s while the water is on the scrub",
+         SHOWER, name)
 
 
 say("# Level 3 (the back spa) from the title screen through the level map to the overlay's")
@@ -110,13 +103,7 @@ say("wait 3.6")
 say("tap 384 285            # title screen: play")
 say("wait 9.6               # loading screen, then the map scrolls back to level 1")
 # Level 3's button is at x 1836 of the map: 1452 to the left brings it to the middle.
-for x2 in (100, 100, 448):
-    say("down 700 500")
-    for i in range(1, 31):
-        say(f"move {fmt(700 + (x2 - 700) * i / 30)} 500")
-    say("wait 0.5")
-    say(f"up {x2} 500")
-    say("wait 0.5")
+scroll_map((100, 100, 448))
 say("wait 1")
 say(f"tap 384 {fmt(182 - DIFF_Y)}          # level 3 (the map's scroll view sits at y = -iDiffY)")
 say("wait 7                 # loading screen")
@@ -145,13 +132,7 @@ say("wait 1.5")
 shot("b12_cream_fading")
 say("wait 2.6              # the spots fade, then the drier is unlocked")
 
-pick(8, "drier: fifty ticks of 0.1 s over her back")
-for i in range(60):
-    work(FOAM, DRIER)
-    say("wait 0.1")
-    if i == 30:
-        shot("b13_drier")
-release(0.6)
+hold(8, "drier: fifty ticks of 0.1 s over her back", DRIER, "b13_drier")
 shot("b14_drops_back")
 towel(6, "b15_towel3", 3.6)
 shot("b16_stones")
