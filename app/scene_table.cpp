@@ -2,6 +2,7 @@
 
 #include "menus/LevelScreen.h"
 #include "menus/MainScreen.h"
+#include "scenes/home_spa/BackSpa.h"
 #include "scenes/home_spa/SleepingView.h"
 #include "scenes/nails/Manicure.h"
 
@@ -13,6 +14,8 @@ SceneFactory sceneForCode(int code) {
       return &LevelScreen::createScene;
     case 1:
       return &SleepingView::createScene;
+    case 3:
+      return &BackSpa::createScene;
     case 4:
       return &Manicure::createScene;
     case 100:
