@@ -2,6 +2,7 @@
 
 #include "menus/LevelScreen.h"
 #include "menus/MainScreen.h"
+#include "scenes/home_spa/CarRepairing.h"
 #include "scenes/home_spa/SleepingView.h"
 #include "scenes/nails/Manicure.h"
 
@@ -13,6 +14,8 @@ SceneFactory sceneForCode(int code) {
       return &LevelScreen::createScene;
     case 1:
       return &SleepingView::createScene;
+    case 2:
+      return &CarRepairing::createScene;
     case 4:
       return &Manicure::createScene;
     case 100:
