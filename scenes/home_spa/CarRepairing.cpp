@@ -257,7 +257,7 @@ void CarRepairing::storeTouch(Touch* touch) {
 }
 
 bool CarRepairing::onTouchBegan(Touch* touch) {
-  // A second finger while a tool is held would pick a second tool: one at a time.
+  // One tool at a time: a second finger on the held tool would take it from the first.
   if (selectedTool != 0) return true;
   storeTouch(touch);
   if (getChildByTag(kPopupTag)) return true;

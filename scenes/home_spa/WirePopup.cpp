@@ -162,8 +162,7 @@ void WirePopup::Join() {
 
   for (Sprite* w : wires)
     if (w->getOpacity() != kJoined) return;
-  if (done_) return;
-  done_ = true;
+  // Only the joint that completes the fourth wire gets here: no end is left to select.
   runAction(Sequence::create({DelayTime::create(1.0f), CallFunc::create([this] { DoneEvent(); })}));
 }
 

@@ -45,5 +45,4 @@ class WirePopup : public engine::Layer {
   void Join();
   /// The touch that drags the spark; other fingers are ignored meanwhile.
   int holder_ = -1;
-  bool done_ = false;
 };
