@@ -70,12 +70,9 @@ bool CarRepairing::init() {
   showHint(kBayAt.x, kBayAt.y, 0, 0, kHintBlink);
   createPopups();
 
-  touchListener = addTouchListener(
+  touchListener = addDragListener(
       this, [this](Touch* t) { return onTouchBegan(t); }, [this](Touch* t) { onTouchMoved(t); },
       [this](Touch* t) { onTouchEnded(t); });
-  // A drag the system takes away (the window minimised mid-drag) ends like a release, so
-  // a held tool goes home and can be picked again.
-  touchListener->onTouchCancelled = [this](Touch* t) { onTouchEnded(t); };
 
   setScale(iSx, iSy);
   return true;

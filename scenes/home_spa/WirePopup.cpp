@@ -61,12 +61,10 @@ bool WirePopup::init() {
   hint->setVisible(false);
   PuzzelSetup();
 
-  touchListener = addTouchListener(
+  // A cancelled drag ends like a release: the electricity loop must not play on for good.
+  touchListener = addDragListener(
       this, [this](Touch* t) { return onTouchBegan(t); }, [this](Touch* t) { onTouchMoved(t); },
       [this](Touch* t) { onTouchEnded(t); });
-  // A drag the system takes away (the window minimised mid-drag) must stop the
-  // electricity loop like a release, or it would play for good.
-  touchListener->onTouchCancelled = [this](Touch* t) { onTouchEnded(t); };
 
   playSound("PopupEntry.mp3");
   return true;
