@@ -11,25 +11,12 @@ an output folder to add a screenshot after each step, and a surface size for oth
 """
 import sys
 
-SHOTS = sys.argv[1] if len(sys.argv) > 1 else None
+from script_lines import fmt, out, say, shot
+
 W, H = (int(v) for v in (sys.argv[2] if len(sys.argv) > 2 else "540x960").split("x"))
 DIFF_Y = max(0.0, round((H / (W / 768) - 1024) / 2, 2))
 DIFF_Y_BTN = min(DIFF_Y, 260)
 
-out = []
-
-
-def say(line):
-    out.append(line)
-
-
-def fmt(v):
-    return f"{v:.2f}".rstrip("0").rstrip(".")
-
-
-def shot(name):
-    if SHOTS:
-        say(f"shot {SHOTS}/{name}.png")
 
 
 def tap(p, note=""):

@@ -13,9 +13,10 @@ import pathlib
 import re
 import sys
 
+from script_lines import fmt, out, say, shot
+
 HERE = pathlib.Path(__file__).resolve().parent
 SOURCE = (HERE / "../../../scenes/nails/Manicure.cpp").read_text()
-SHOTS = sys.argv[1] if len(sys.argv) > 1 else None
 # iDiffY of the surface the script is for: 540 x 960 by default; 768 x 1024 (0) when asked.
 W, H = (int(v) for v in (sys.argv[2] if len(sys.argv) > 2 else "540x960").split("x"))
 DIFF_Y = round((H / (W / 768) - 1024) / 2, 2)
@@ -41,20 +42,6 @@ PROBE = {0: (0, 60), 1: (0, 120), 2: (0, 60), 3: (-90, 50), 4: (0, 127), 5: (0, 
          6: (0, 100), 7: (65, 170), 8: (-20, -145), 9: (0, 80), 50: (0, 135)}
 BOTTLE_X = [130, 296, 472, 638]
 
-out = []
-
-
-def say(line):
-    out.append(line)
-
-
-def fmt(v):
-    return f"{v:.2f}".rstrip("0").rstrip(".")
-
-
-def shot(name):
-    if SHOTS:
-        say(f"shot {SHOTS}/{name}.png")
 
 
 def pick(tool):
