@@ -297,11 +297,7 @@ bool CarRepairing::HintedTap(Vec2 p) {
     OpenHood();
   } else if (tapped(engineBay, kWaiting)) {
     begin();
-    engineBay->setOpacity(255);
-    After(0.2f, [this] {
-      platePopup->setScale(1);
-      ToolIn(5);
-    });
+    OpenCloseUp(platePopup, 5);
   } else if (tapped(looseWires, 255)) {
     begin();
     looseWires->setOpacity(kWaiting);
@@ -310,15 +306,19 @@ bool CarRepairing::HintedTap(Vec2 p) {
     });
   } else if (tapped(engineBay, kBatteryWaiting)) {
     begin();
-    engineBay->setOpacity(255);
-    After(0.2f, [this] {
-      batteryPopup->setScale(1);
-      ToolIn(3);
-    });
+    OpenCloseUp(batteryPopup, 3);
   } else {
     return false;
   }
   return true;
+}
+
+void CarRepairing::OpenCloseUp(Layer* popup, int tool) {
+  engineBay->setOpacity(255);
+  After(0.2f, [this, popup, tool] {
+    popup->setScale(1);
+    ToolIn(tool);
+  });
 }
 
 void CarRepairing::OpenHood() {

@@ -80,6 +80,8 @@ class CarRepairing : public engine::Layer {
   void storeTouch(engine::Touch* touch);
   /// The first five taps: steps opened by a tap while the hint points at them.
   bool HintedTap(engine::Vec2 p);
+  /// Shows a close-up popup 0.2 s after its tap and brings its tool in.
+  void OpenCloseUp(engine::Layer* popup, int tool);
   void OpenHood();
   void CloseHood();
   void ScrewStep();

@@ -255,8 +255,7 @@ TEST(CarRepair, CablesClipOnAsTheirProbeReachesTheTerminalAndStayWhenReleased) {
   for (int k = 0; k < 2; ++k) {
     SCOPED_TRACE("cable " + std::to_string(k + 1));
     Sprite* cable = c->panelTools[3 + k];
-    f.h.touchDown(c, kCableRest[k]);
-    ASSERT_EQ(c->selectedTool, 3 + k);
+    f.pick(kCableRest[k], 3 + k);
     expectAt(c->hint, kTerminals[k], "hint on the terminal");
     // 120 short of the terminal the probe is not on it yet.
     const Vec2 shortOf = f.cableFinger(k) - Vec2{120, 0};
@@ -269,8 +268,7 @@ TEST(CarRepair, CablesClipOnAsTheirProbeReachesTheTerminalAndStayWhenReleased) {
       f.h.touchUp(c, shortOf);
       f.h.advance(0.35f);
       expectAt(cable, kCableRest[k], "cable back");
-      f.h.touchDown(c, kCableRest[k]);
-      ASSERT_EQ(c->selectedTool, 3 + k);
+      f.pick(kCableRest[k], 3 + k);
     }
     const int puts = f.played("put sound.mp3");
     f.h.touchMove(c, f.cableFinger(k));
@@ -304,8 +302,7 @@ TEST(CarRepair, TheCanPoursOnceOverTheRadiatorAndLeaves) {
   CarFixture f;
   f.toWaterCan();
   CarRepairing* c = f.car;
-  f.h.touchDown(c, kPanelTool);
-  ASSERT_EQ(c->selectedTool, 2);
+  f.pick(kPanelTool, 2);
   EXPECT_FALSE(c->panelTools[2]->isVisible());
   expectAt(c->handCan, kPanelTool + Vec2{0, 50}, "can under the finger");
   expectAt(c->hint, {236, 222}, "hint on the radiator");
@@ -352,8 +349,7 @@ TEST_P(DusterLetGo, ReturnsToThePanelAndKeepsTheDustItWiped) {
   f.toDuster();
   CarRepairing* c = f.car;
   expectAt(c->panelTools[1], kPanelTool, "duster in");
-  f.h.touchDown(c, kPanelTool);
-  ASSERT_EQ(c->selectedTool, 1);
+  f.pick(kPanelTool, 1);
   const Vec2 finger = kDust - kDusterProbe;
   for (int i = 0; i < 5; ++i) f.h.touchMove(c, finger + Vec2{i % 2 ? 8.0f : -8.0f, 0});
   EXPECT_EQ(c->dust->getOpacity(), 255 - 5 * 3);
@@ -372,8 +368,7 @@ TEST_P(DusterLetGo, ReturnsToThePanelAndKeepsTheDustItWiped) {
   f.h.touchDown(c, kPanelTool);
   f.h.touchUp(c, kPanelTool);
   f.h.advance(0.1f);
-  f.h.touchDown(c, kPanelTool);
-  ASSERT_EQ(c->selectedTool, 1);
+  f.pick(kPanelTool, 1);
   f.h.advance(0.4f);
   f.h.touchMove(c, finger);
   expectAt(c->handDuster, finger, "duster in the hand");
@@ -386,8 +381,7 @@ TEST(CarRepair, The83rdRubbingMoveFinishesTheDustAndTheLevelCompletes) {
   CarFixture f;
   f.toDuster();
   CarRepairing* c = f.car;
-  f.h.touchDown(c, kPanelTool);
-  ASSERT_EQ(c->selectedTool, 1);
+  f.pick(kPanelTool, 1);
   const Vec2 finger = kDust - kDusterProbe;
   for (int i = 1; i <= 82; ++i) f.h.touchMove(c, finger + Vec2{i % 2 ? 8.0f : -8.0f, 0});
   EXPECT_EQ(c->dust->getOpacity(), 9);
@@ -411,8 +405,7 @@ TEST(CarRepair, ASecondFingerNeitherTakesNorDropsTheHeldCable) {
   CarFixture f;
   f.toBattery();
   CarRepairing* c = f.car;
-  f.h.touchDown(c, kCableRest[0], 0);
-  ASSERT_EQ(c->selectedTool, 3);
+  f.pick(kCableRest[0], 3);
   const Vec2 held{60, 600};
   f.h.touchMove(c, held, 0);
   f.h.touchDown(c, held, 1);  // on the held cable itself

@@ -66,6 +66,11 @@ struct CarFixture : GameFixture {
   WirePopup* puzzle() const { return h.find<WirePopup>(); }
 
   void tap(Vec2 p) { h.tap(car, p); }
+  /// Puts a finger down on a tool, which it must pick.
+  void pick(Vec2 at, int tool, int finger = 0) {
+    h.touchDown(car, at, finger);
+    ASSERT_EQ(car->selectedTool, tool);
+  }
 
   int played(const std::string& file) { return GameFixture::played(file); }
   /// The id of the last start of `file`, 0 if it never started.
