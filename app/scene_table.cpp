@@ -3,6 +3,7 @@
 #include "menus/LevelScreen.h"
 #include "menus/MainScreen.h"
 #include "scenes/home_spa/BackSpa.h"
+#include "scenes/home_spa/CarRepairing.h"
 #include "scenes/home_spa/SleepingView.h"
 #include "scenes/nails/Manicure.h"
 
@@ -14,6 +15,8 @@ SceneFactory sceneForCode(int code) {
       return &LevelScreen::createScene;
     case 1:
       return &SleepingView::createScene;
+    case 2:
+      return &CarRepairing::createScene;
     case 3:
       return &BackSpa::createScene;
     case 4:

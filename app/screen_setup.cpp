@@ -16,6 +16,14 @@ TouchListener* addTouchListener(Node* node, std::function<bool(Touch*)> began,
   return tl.get();
 }
 
+TouchListener* addDragListener(Node* node, std::function<bool(Touch*)> began,
+                               std::function<void(Touch*)> moved,
+                               std::function<void(Touch*)> ended) {
+  TouchListener* tl = addTouchListener(node, std::move(began), std::move(moved), ended);
+  tl->onTouchCancelled = std::move(ended);
+  return tl;
+}
+
 void addKeyListenerAfter(Node* node, float delay, std::function<void(KeyCode)> released,
                          KeyListener** out) {
   node->scheduleOnce(

@@ -22,6 +22,13 @@ engine::TouchListener* addTouchListener(engine::Node* node,
                                         std::function<void(engine::Touch*)> moved = {},
                                         std::function<void(engine::Touch*)> ended = {});
 
+/// The same for a screen whose touches drag things about: a touch the system takes away
+/// (the window minimised mid-drag) ends like a release, so nothing stays held for good.
+engine::TouchListener* addDragListener(engine::Node* node,
+                                       std::function<bool(engine::Touch*)> began,
+                                       std::function<void(engine::Touch*)> moved,
+                                       std::function<void(engine::Touch*)> ended);
+
 /// Creates the node's key listener `delay` seconds from now (screens ignore the back key
 /// while they open) and stores it in `*out` once it exists.
 void addKeyListenerAfter(engine::Node* node, float delay,
