@@ -22,6 +22,21 @@ engine::TouchListener* addTouchListener(engine::Node* node,
                                         std::function<void(engine::Touch*)> moved = {},
                                         std::function<void(engine::Touch*)> ended = {});
 
+/// A touch listener for a scene that drags things: the layer's own began, moved and ended
+/// handlers, and a touch the system takes away (cancelled) ends like a release, so that
+/// nothing stays held.
+template <class L>
+engine::TouchListener* addDragListener(L* layer, bool (L::*began)(engine::Touch*),
+                                       void (L::*moved)(engine::Touch*),
+                                       void (L::*ended)(engine::Touch*)) {
+  engine::TouchListener* tl = addTouchListener(
+      layer, [layer, began](engine::Touch* t) { return (layer->*began)(t); },
+      [layer, moved](engine::Touch* t) { (layer->*moved)(t); },
+      [layer, ended](engine::Touch* t) { (layer->*ended)(t); });
+  tl->onTouchCancelled = tl->onTouchEnded;
+  return tl;
+}
+
 /// Creates the node's key listener `delay` seconds from now (screens ignore the back key
 /// while they open) and stores it in `*out` once it exists.
 void addKeyListenerAfter(engine::Node* node, float delay,

@@ -127,11 +127,9 @@ bool HairMaking::init() {
   startOpeningHint();
   hairArea = Rect{240, 350, 300, 500};
 
-  touchListener = addTouchListener(
-      this, [this](Touch* t) { return onTouchBegan(t); }, [this](Touch* t) { onTouchMoved(t); },
-      [this](Touch* t) { onTouchEnded(t); });
   // A touch the system takes away puts the comb down like a release.
-  touchListener->onTouchCancelled = [this](Touch* t) { onTouchEnded(t); };
+  touchListener = addDragListener(this, &HairMaking::onTouchBegan, &HairMaking::onTouchMoved,
+                                  &HairMaking::onTouchEnded);
 
   setScale(iSx, iSy);
   return true;
