@@ -32,8 +32,10 @@ void stopSoundRepeat();
 /// The praise lines, in the order the random pick indexes them.
 extern const char* const kPraiseLines[7];
 
-/// The finish effect of a task: "toolCompletemakeup.plist" at `at` in `parent`, z 100000,
-/// removed when it ends, with a particle sound and a praise line.
+/// The sparkle of the finish effect alone: "toolCompletemakeup.plist" at `at` in `parent`,
+/// z 100000, removed when it ends (a choice that is made, without sounds).
+void FinishParticles(engine::Node* parent, engine::Vec2 at);
+/// The finish effect of a task: the sparkle, a particle sound and a praise line.
 void FinishEffect(engine::Node* parent, engine::Vec2 at);
 
 /// Switches `listener` off and on again after `seconds`, timed by an action on `owner` (so

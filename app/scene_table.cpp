@@ -6,6 +6,7 @@
 #include "scenes/home_spa/CarRepairing.h"
 #include "scenes/home_spa/SleepingView.h"
 #include "scenes/nails/Manicure.h"
+#include "scenes/styling/HairSelection.h"
 
 // Codes of screens that are not part of the game yet return nothing, so the loading screen
 // stays where it is, as for any unknown code.
@@ -21,6 +22,8 @@ SceneFactory sceneForCode(int code) {
       return &BackSpa::createScene;
     case 4:
       return &Manicure::createScene;
+    case 11:
+      return &HairSelection::createScene;
     case 100:
       return &MainScreen::createScene;
     default:

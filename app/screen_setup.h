@@ -28,6 +28,16 @@ engine::TouchListener* addDragListener(engine::Node* node,
                                        std::function<bool(engine::Touch*)> began,
                                        std::function<void(engine::Touch*)> moved,
                                        std::function<void(engine::Touch*)> ended);
+/// The same with the layer's own began, moved and ended handlers.
+template <class L>
+engine::TouchListener* addDragListener(L* layer, bool (L::*began)(engine::Touch*),
+                                       void (L::*moved)(engine::Touch*),
+                                       void (L::*ended)(engine::Touch*)) {
+  return addDragListener(
+      layer, [layer, began](engine::Touch* t) { return (layer->*began)(t); },
+      [layer, moved](engine::Touch* t) { (layer->*moved)(t); },
+      [layer, ended](engine::Touch* t) { (layer->*ended)(t); });
+}
 
 /// Creates the node's key listener `delay` seconds from now (screens ignore the back key
 /// while they open) and stores it in `*out` once it exists.

@@ -126,12 +126,10 @@ bool CleaningView::init() {
   createArrows();
   StartTimeline();
 
-  touchListener = addTouchListener(
-      this, [this](Touch* t) { return onTouchBegan(t); }, [this](Touch* t) { onTouchMoved(t); },
-      [this](Touch* t) { onTouchEnded(t); });
   // A drag the system takes away (the mouse let go outside the window) ends like a release;
   // otherwise a held litter piece would stay unpickable and the level could not be finished.
-  touchListener->onTouchCancelled = [this](Touch* t) { onTouchEnded(t); };
+  touchListener = addDragListener(this, &CleaningView::onTouchBegan, &CleaningView::onTouchMoved,
+                                  &CleaningView::onTouchEnded);
 
   setScale(iSx, iSy);
   return true;

@@ -274,11 +274,9 @@ bool Manicure::init() {
 
   NextTool(0);
 
-  touchListener = addTouchListener(
-      this, [this](Touch* t) { return onTouchBegan(t); }, [this](Touch* t) { onTouchMoved(t); },
-      [this](Touch* t) { onTouchEnded(t); });
   // A touch the system takes away is a release: the tool goes back to the panel.
-  touchListener->onTouchCancelled = [this](Touch* t) { onTouchEnded(t); };
+  touchListener = addDragListener(this, &Manicure::onTouchBegan, &Manicure::onTouchMoved,
+                                  &Manicure::onTouchEnded);
 
   setScale(iSx, iSy);
   return true;

@@ -1,7 +1,9 @@
 // Render textures: drawing passes, erasing, clearing, showing and saving as PNG.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
 #include "engine/core/game_loop.h"
 #include "engine/core/layer.h"
@@ -134,7 +136,11 @@ class SaveTest : public RenderTextureTest {
  protected:
   void SetUp() override {
     RenderTextureTest::SetUp();
-    dir_ = fs::path(::testing::TempDir()) / "render_save_test";
+    // A folder of this test's own: CTest runs the tests of this fixture side by side (and
+    // other checkouts run theirs), and each one's set-up and tear-down empty the folder.
+    dir_ = fs::path(::testing::TempDir()) /
+           ("render_save_test_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     old_ = Files::get().getWritablePath();
     Files::get().setWritablePath(dir_.string());
