@@ -1,5 +1,6 @@
 #include "app/scene_table.h"
 
+#include "menus/ContestDecoration.h"
 #include "menus/LevelScreen.h"
 #include "menus/MainScreen.h"
 #include "scenes/home_spa/SleepingView.h"
@@ -15,6 +16,8 @@ SceneFactory sceneForCode(int code) {
       return &SleepingView::createScene;
     case 4:
       return &Manicure::createScene;
+    case 12:
+      return &ContestDecoration::createScene;
     case 100:
       return &MainScreen::createScene;
     default:
