@@ -27,6 +27,12 @@ class ContestView : public engine::Layer {
   void createRandom(int index);
   /// While two entries are equal, draws the later of the first such pair again.
   void checkRandom();
+  /// The vote panel opens; voting starts once it is open.
+  void OpenVoteLayer();
+  /// The countdown, then the results.
+  void OpenLoadingLayer();
+  /// Draws the shares and the podium and reveals them, then the award follows.
+  void OpenResultLayer();
 
   CommonClass* overlay = nullptr;
   StageTableau stage;
@@ -59,10 +65,7 @@ class ContestView : public engine::Layer {
 
  private:
   engine::Sprite* addDimmer(engine::Layer* panel);
-  void OpenVoteLayer();
   void NextPair();
-  void OpenLoadingLayer();
-  void OpenResultLayer();
   int drawNumber() const;
   bool onTouchBegan(engine::Touch* touch);
   void storeTouch(engine::Touch* touch);
