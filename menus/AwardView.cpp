@@ -86,9 +86,8 @@ bool AwardView::init() {
       RepeatForever::create(Sequence::create({FadeIn::create(0.15f), DelayTime::create(0.7f),
                                               FadeOut::create(0), DelayTime::create(0.2f)})));
 
-  touchListener = addTouchListener(
-      this, [this](Touch* t) { return onTouchBegan(t); }, [this](Touch* t) { storeTouch(t); },
-      [this](Touch* t) { storeTouch(t); });
+  touchListener =
+      addPointTouchListener(this, &touchX, &touchY, [this](Vec2 p) { onTouchBegan(p); });
 
   setScale(iSx, iSy);
   return true;
@@ -99,15 +98,7 @@ void AwardView::ShowPhoto(bool show) {
     s->setVisible(show);
 }
 
-void AwardView::storeTouch(Touch* touch) {
-  Vec2 p = convertToNodeSpace(touch->getLocation());
-  touchX = p.x;
-  touchY = p.y;
-}
-
-bool AwardView::onTouchBegan(Touch* touch) {
-  storeTouch(touch);
-  Vec2 p{touchX, touchY};
+void AwardView::onTouchBegan(Vec2 p) {
   if (dimmer->isVisible()) {
     if (closeButton->getBoundingBox().containsPoint(p)) {
       buttonSound();
@@ -124,12 +115,11 @@ bool AwardView::onTouchBegan(Touch* touch) {
     } else if (downloadButton->getBoundingBox().containsPoint(p)) {
       handOver(downloadButton, &demoClass::SaveImageToJNI);
     }
-    return true;
+    return;
   }
   if (cameraButton->getBoundingBox().containsPoint(p) &&
       cameraButton->getNumberOfRunningActions() == kCameraIdle)
     TakePhoto();
-  return true;
 }
 
 void AwardView::handOver(Sprite* button, void (*hostCall)(std::string)) {

@@ -40,6 +40,5 @@ class AwardView : public engine::Layer {
   void TakePhoto();
   void ShowPhoto(bool show);
   void handOver(engine::Sprite* button, void (*hostCall)(std::string));
-  bool onTouchBegan(engine::Touch* touch);
-  void storeTouch(engine::Touch* touch);
+  void onTouchBegan(engine::Vec2 p);
 };

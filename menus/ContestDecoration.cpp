@@ -96,9 +96,8 @@ bool ContestDecoration::init() {
     lockBadges[k - 1]->setScale(unlocked[1][k] ? 0 : 1);
   }
 
-  touchListener = addTouchListener(
-      this, [this](Touch* t) { return onTouchBegan(t); }, [this](Touch* t) { storeTouch(t); },
-      [this](Touch* t) { storeTouch(t); });
+  touchListener =
+      addPointTouchListener(this, &touchX, &touchY, [this](Vec2 p) { onTouchBegan(p); });
 
   setScale(iSx, iSy);
   return true;
@@ -195,15 +194,8 @@ void ContestDecoration::onReward() {
   for (int k = 1; k <= kItems; ++k) unlocked[currentCategory][k] = true;
 }
 
-void ContestDecoration::storeTouch(Touch* touch) {
-  Vec2 p = convertToNodeSpace(touch->getLocation());
-  touchX = p.x;
-  touchY = p.y;
-}
-
-bool ContestDecoration::onTouchBegan(Touch* touch) {
-  storeTouch(touch);
-  if (!nextButton->getBoundingBox().containsPoint({touchX, touchY})) return true;
+void ContestDecoration::onTouchBegan(Vec2 p) {
+  if (!nextButton->getBoundingBox().containsPoint(p)) return;
   AudioEngine::get().stopAllEffects();
   touchListener->setEnabled(false);
   buttonSound();
@@ -211,5 +203,4 @@ bool ContestDecoration::onTouchBegan(Touch* touch) {
   runAction(Sequence::create({DelayTime::create(0.4f), CallFunc::create([] {
                                 GameLoop::get().replaceScene(ContestView::createScene());
                               })}));
-  return true;
 }

@@ -47,6 +47,5 @@ class ContestDecoration : public engine::Layer {
   void checkComplete();
   void showCategory(int category);
   void onReward();
-  bool onTouchBegan(engine::Touch* touch);
-  void storeTouch(engine::Touch* touch);
+  void onTouchBegan(engine::Vec2 p);
 };

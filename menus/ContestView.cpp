@@ -136,9 +136,8 @@ bool ContestView::init() {
 
   scheduleOnce([this](float) { OpenVoteLayer(); }, 2.0f, "OpenVoteLayer");
 
-  touchListener = addTouchListener(
-      this, [this](Touch* t) { return onTouchBegan(t); }, [this](Touch* t) { storeTouch(t); },
-      [this](Touch* t) { storeTouch(t); });
+  touchListener =
+      addPointTouchListener(this, &touchX, &touchY, [this](Vec2 p) { onTouchBegan(p); });
 
   setScale(iSx, iSy);
   return true;
@@ -178,17 +177,9 @@ void ContestView::OpenVoteLayer() {
       {ScaleTo::create(0.3f, 1.0f), CallFunc::create([this] { votingEnabled = true; })}));
 }
 
-void ContestView::storeTouch(Touch* touch) {
-  Vec2 p = convertToNodeSpace(touch->getLocation());
-  touchX = p.x;
-  touchY = p.y;
-}
-
-bool ContestView::onTouchBegan(Touch* touch) {
-  storeTouch(touch);
-  Vec2 p{touchX, touchY};
+void ContestView::onTouchBegan(Vec2 p) {
   if (votingEnabled) {
-    Vec2 inPanel = votePanel->convertToNodeSpace(touch->getLocation());
+    Vec2 inPanel = votePanel->convertToNodeSpace(convertToWorldSpace(p));
     for (int i = 0; i < 8; ++i) {
       if (!contestants[i]->isVisible() || !contestants[i]->getBoundingBox().containsPoint(inPanel))
         continue;
@@ -203,7 +194,7 @@ bool ContestView::onTouchBegan(Touch* touch) {
           Sequence::create({DelayTime::create(2.0f), CallFunc::create([this] { NextPair(); })}));
       break;
     }
-    return true;
+    return;
   }
   if (doneButton->getBoundingBox().containsPoint(p) && doneButton->isVisible() &&
       doneButton->getOpacity() == 255) {
@@ -216,7 +207,6 @@ bool ContestView::onTouchBegan(Touch* touch) {
                                   OpenLoadingLayer();
                                 })}));
   }
-  return true;
 }
 
 void ContestView::NextPair() {

@@ -67,6 +67,5 @@ class ContestView : public engine::Layer {
   engine::Sprite* addDimmer(engine::Layer* panel);
   void NextPair();
   int drawNumber() const;
-  bool onTouchBegan(engine::Touch* touch);
-  void storeTouch(engine::Touch* touch);
+  void onTouchBegan(engine::Vec2 p);
 };
