@@ -28,6 +28,11 @@ Sprite* createSprite(Node* parent, const std::string& file, Vec2 pos, int z) {
   return s.get();
 }
 
+Vec2 topButtonPlace(Size size, bool right) {
+  float x = 0.52f * size.width;
+  return {right ? 768 - x : x, 1024 + iDiffYBtn - 130 - 0.55f * size.height};
+}
+
 namespace {
 unsigned playOnce(const std::string& file) {
   return AudioEngine::get().playEffect(file, false, 1.0f, 0.0f, 1.0f);
@@ -67,7 +72,7 @@ void playSoundRepeat(Node* node, const std::string& file, float interval) {
 
 void stopSoundRepeat() { AudioEngine::get().stopEffect(static_cast<unsigned>(onSound)); }
 
-void FinishParticles(Node* parent, Vec2 at) {
+void FinishBurst(Node* parent, Vec2 at) {
   RefPtr<ParticleSystem> done = ParticleSystem::create("toolCompletemakeup.plist");
   done->setPosition(at);
   done->setAutoRemoveOnFinish(true);
@@ -75,9 +80,23 @@ void FinishParticles(Node* parent, Vec2 at) {
 }
 
 void FinishEffect(Node* parent, Vec2 at) {
-  FinishParticles(parent, at);
+  FinishBurst(parent, at);
   particleSound();
   appriciation();
+}
+
+void LevelFanfare(Node* parent) {
+  playSound("Level_Complete_Done.mp3");
+  RefPtr<ParticleSystem> flowers = ParticleSystem::create("Flowerpart1.plist");
+  flowers->setPosition({384, 512});
+  flowers->setAutoRemoveOnFinish(true);
+  parent->addChild(flowers, 100);
+}
+
+void PulseForever(Node* node) {
+  float sx = node->getScaleX(), sy = node->getScaleY();
+  node->runAction(RepeatForever::create(Sequence::create(
+      {ScaleTo::create(0.5f, sx - 0.1f, sy - 0.1f), ScaleTo::create(0.5f, sx, sy)})));
 }
 
 void pauseTouches(Node* owner, TouchListener* listener, float seconds) {

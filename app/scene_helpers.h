@@ -14,6 +14,10 @@ engine::Sprite* createSprite(engine::Node* parent, const std::string& file, engi
 engine::Sprite* createSprite(engine::Node* parent, const std::string& file, engine::Vec2 pos,
                              int z);
 
+/// Where a top-row button of size `size` stands, below the top strip: at the top-right
+/// corner (the overlay's next button) or at the top-left (its level-map button).
+engine::Vec2 topButtonPlace(engine::Size size, bool right);
+
 /// Plays a file once as an effect.
 void playSound(const std::string& file);
 void tapSound();
@@ -33,10 +37,17 @@ void stopSoundRepeat();
 extern const char* const kPraiseLines[7];
 
 /// The sparkle of the finish effect alone: "toolCompletemakeup.plist" at `at` in `parent`,
-/// z 100000, removed when it ends (a choice that is made, without sounds).
-void FinishParticles(engine::Node* parent, engine::Vec2 at);
+/// z 100000, removed when it ends (a choice that is made, or a change that shows in several
+/// places at once, without sounds).
+void FinishBurst(engine::Node* parent, engine::Vec2 at);
 /// The finish effect of a task: the sparkle, a particle sound and a praise line.
 void FinishEffect(engine::Node* parent, engine::Vec2 at);
+
+/// The level's fanfare: "Level_Complete_Done.mp3" and the "Flowerpart1.plist" flowers at the
+/// screen centre of `parent`, z 100, removed when they end.
+void LevelFanfare(engine::Node* parent);
+/// Pulses a button without end: down by 0.1 from its scale now over 0.5 s and back.
+void PulseForever(engine::Node* node);
 
 /// Switches `listener` off and on again after `seconds`, timed by an action on `owner` (so
 /// the wait ends with the scene and pauses with the loop). Scenes' own `touchStop` uses it.

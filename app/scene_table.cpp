@@ -1,5 +1,6 @@
 #include "app/scene_table.h"
 
+#include "menus/ContestDecoration.h"
 #include "menus/LevelScreen.h"
 #include "menus/MainScreen.h"
 #include "scenes/home_spa/BackSpa.h"
@@ -24,6 +25,8 @@ SceneFactory sceneForCode(int code) {
       return &Manicure::createScene;
     case 11:
       return &HairSelection::createScene;
+    case 12:
+      return &ContestDecoration::createScene;
     case 100:
       return &MainScreen::createScene;
     default:

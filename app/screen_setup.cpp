@@ -24,6 +24,23 @@ TouchListener* addDragListener(Node* node, std::function<bool(Touch*)> began,
   return tl;
 }
 
+TouchListener* addPointTouchListener(Node* node, float* x, float* y,
+                                     std::function<void(Vec2)> began) {
+  auto store = [node, x, y](Touch* t) {
+    Vec2 p = node->convertToNodeSpace(t->getLocation());
+    *x = p.x;
+    *y = p.y;
+    return p;
+  };
+  return addTouchListener(
+      node,
+      [store, began = std::move(began)](Touch* t) {
+        began(store(t));
+        return true;
+      },
+      store, store);
+}
+
 void addKeyListenerAfter(Node* node, float delay, std::function<void(KeyCode)> released,
                          KeyListener** out) {
   node->scheduleOnce(

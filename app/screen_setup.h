@@ -39,6 +39,12 @@ engine::TouchListener* addDragListener(L* layer, bool (L::*began)(engine::Touch*
       [layer, ended](engine::Touch* t) { (layer->*ended)(t); });
 }
 
+/// A screen's touch listener that keeps the last point of every touch, in the node's own
+/// space, in (*x, *y) (began, moved and ended alike) and hands each new touch's point to
+/// `began`. It claims every touch and does not swallow.
+engine::TouchListener* addPointTouchListener(engine::Node* node, float* x, float* y,
+                                             std::function<void(engine::Vec2)> began);
+
 /// Creates the node's key listener `delay` seconds from now (screens ignore the back key
 /// while they open) and stores it in `*out` once it exists.
 void addKeyListenerAfter(engine::Node* node, float delay,

@@ -13,41 +13,14 @@
 #include "engine/render/render_texture.h"
 #include "host/demoClass.h"
 #include "menus/game_links.h"
+#include "menus/stage_tableau.h"
+#include "menus/superstar_photo.h"
 #include "ui/AlertPopup.h"
 
 using namespace engine;
 
 namespace {
 constexpr int kPopupTag = 1010;
-
-struct TableauPiece {
-  const char* picture;
-  Vec2 pos;
-  bool hidden = false;
-  float scaleX = 1;
-  bool standing = false;  // anchored at its foot
-};
-const TableauPiece kTableau[] = {
-    {"CDItem4.png", {617, 421}},
-    {"CDItem5.png", {382, 422}},
-    {"CDItem6.png", {147, 422}},
-    {"CDchar1.png", {368, 607}},
-    {"CDchar2.png", {145, 538}},
-    {"CDchar3.png", {628, 611}},
-    {"CDcharEB1.png", {367, 733}, true},
-    {"CDcharEB2.png", {141, 737}, true},
-    {"CDcharEB3.png", {628, 611}, true},
-    {"CDuse25.png", {366, 284}, false, 1.1f},
-    {"CDItem1.png", {37, 474}},
-    {"CDItem2.png", {568, 473}},
-    {"CDItem3.png", {199, 473}},
-    {"CDuse43.png", {323, 466}},
-    {"CDuse33.png", {453, 441}, false, 1, true},
-    {"CDuse33.png", {134, 452}, false, 1, true},
-    {"CDuse33.png", {707, 457}, false, 1, true},
-};
-// Waits between blinks of the three characters' eyes.
-const float kBlinkWaits[3] = {2.3f, 2.6f, 3.0f};
 
 struct ButtonSlot {
   const char* picture;
@@ -68,24 +41,10 @@ bool MainScreen::init() {
   audio.playBackgroundMusic("superstarBG.mp3", true);
   audio.setBackgroundMusicVolume(1.0f);
 
-  backdrop = createSprite(this, "CDuse15.png", {384, 512});
-  backdrop->setAnchorPoint({0.5f, 0});
-  if (iDiffY > 100) backdrop->setScaleY(bgS * 1.1f);
-  floor = createSprite(this, "CDbg.png", {384, 512});
-  floor->setAnchorPoint({0.5f, 1.0f});
-  floor->setScaleY(bgS);
-
-  int eye = 0;
-  for (const auto& piece : kTableau) {
-    Sprite* s = createSprite(this, piece.picture, piece.pos, 0);
-    s->setScaleX(piece.scaleX);
-    if (piece.standing) s->setAnchorPoint({0.5f, 0});
-    if (piece.hidden) {
-      s->setVisible(false);
-      s->runAction(RepeatForever::create(
-          Sequence::create({DelayTime::create(kBlinkWaits[eye++]), Blink::create(0.25f, 1)})));
-    }
-  }
+  // The title shows the stage as it was first decorated.
+  StageTableau stage = buildStageTableau(this, {5, 5, 3, 3});
+  backdrop = stage.backdrop;
+  floor = stage.floor;
 
   RefPtr<ParticleSystem> stars = ParticleSystem::create("BgStar.plist");
   stars->setPosition({384, 712});
@@ -199,32 +158,19 @@ void MainScreen::SharePicture() {
   Button* share = buttons[2];
   share->runAction(FadeIn::create(1.0f));
 
-  TextureCache::get().removeAllTextures();
-  TextureCache::get().removeUnusedTextures();
-
-  RefPtr<RenderTexture> rt = RenderTexture::create(768, 1024);
-  rt->setPosition({384, 512});
-
   for (Button* b : buttons) b->setVisible(false);
   setScaleY(1);
   floor->setScaleY(1);
-
-  rt->begin();
-  rt->visit(this);
-  rt->end();
-
+  SuperstarPhoto photo = takeSuperstarPhoto(this, "share");
   for (Button* b : buttons) b->setVisible(true);
   floor->setScaleY(bgS);
   setScale(iSx, iSy);
 
   // Hand the picture over only when it really was written: the host would otherwise share
   // a stale or missing file.
-  if (!rt->saveToFile("Superstar.png")) {
-    logLine("share: could not write Superstar.png");
-    return;
-  }
+  if (!photo.saved) return;
   runAction(Sequence::create({DelayTime::create(0.3f), CallFunc::create([] {
-                                demoClass::ShareImageToJNI("Superstar.png");
+                                demoClass::ShareImageToJNI(kSuperstarFile);
                               })}));
 }
 

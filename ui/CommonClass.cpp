@@ -7,7 +7,6 @@
 #include "engine/actions/actions.h"
 #include "engine/audio/audio.h"
 #include "engine/core/game_loop.h"
-#include "engine/particles/particle_system.h"
 
 using namespace engine;
 
@@ -31,13 +30,11 @@ bool CommonClass::init() {
   strip->setOpacity(isStrip ? 255 : 0);
 
   levelButton = createSprite(this, "uiLevel.png", {999999, 999999}, 100);
-  Size lw = levelButton->getContentSize();
-  levelButton->setPosition({0.52f * lw.width, 1024 + iDiffYBtn - 130 - 0.55f * lw.height});
+  levelButton->setPosition(topButtonPlace(levelButton->getContentSize(), false));
 
   nextButton = createSprite(this, "uiNext.png", {999999, 999999}, 100);
   nextButton->setScale(0);
-  Size nw = nextButton->getContentSize();
-  nextButton->setPosition({768 - 0.52f * nw.width, 1024 + iDiffYBtn - 130 - 0.55f * nw.height});
+  nextButton->setPosition(topButtonPlace(nextButton->getContentSize(), true));
 
   touchListener = addTouchListener(
       this, [this](Touch* t) { return onTouchBegan(t); }, [this](Touch* t) { storeTouch(t); },
@@ -93,14 +90,8 @@ void CommonClass::onKeyReleased(KeyCode key) {
 }
 
 void CommonClass::ViewComplete() {
-  playSound("Level_Complete_Done.mp3");
-  RefPtr<ParticleSystem> flowers = ParticleSystem::create("Flowerpart1.plist");
-  flowers->setPosition({384, 512});
-  flowers->setAutoRemoveOnFinish(true);
-  addChild(flowers, 100);
+  LevelFanfare(this);
   levelButton->setScale(0);
   nextButton->setScale(1);
-  const float s = 1.0f;
-  nextButton->runAction(RepeatForever::create(
-      Sequence::create({ScaleTo::create(0.5f, s - 0.1f, s - 0.1f), ScaleTo::create(0.5f, s, s)})));
+  PulseForever(nextButton);
 }

@@ -77,7 +77,7 @@ bool HairSelection::onTouchBegan(Touch* touch) {
   styles[0]->setOpacity(kChosen);
   tapSound();
   SimpleEffect(styles[chosen]);
-  FinishParticles(this, styles[chosen]->getPosition());
+  FinishBurst(this, styles[chosen]->getPosition());
   selectedHair = chosen + 1;
   runAction(Sequence::create({DelayTime::create(0.6f), CallFunc::create([] {
                                 GameLoop::get().replaceScene(HairMaking::createScene());
