@@ -51,16 +51,15 @@ bool lockedAtStart(int category, int item) {
   return halfLocked && item % 2 == 1;
 }
 
-std::string useFile(int category, int item) {
+// A picture of a family numbered by category and item, such as "MVuse%d%d.png".
+std::string itemPicture(const char* family, int category, int item) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "MVuse%d%d.png", category, item);
+  std::snprintf(buf, sizeof buf, family, category, item);
   return buf;
 }
-
+std::string useFile(int category, int item) { return itemPicture("MVuse%d%d.png", category, item); }
 std::string thumbFile(int category, int item) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "MVthumb%d%d.png", category, item);
-  return buf;
+  return itemPicture("MVthumb%d%d.png", category, item);
 }
 
 }  // namespace
@@ -150,12 +149,15 @@ bool MakeUp::init() {
     categoryBar->addChild(tool);
     categoryButtons[k - 1] = tool.get();
   }
-  // The pictures of these four leave room for a shadow under them; lowered, they stand level
-  // with the rest.
-  const float lowered[][2] = {{4, 10}, {8, 8}, {9, 5}, {10, 5}};
-  for (auto& l : lowered) {
-    Button* tool = categoryButtons[static_cast<int>(l[0]) - 1];
-    tool->setPositionY(tool->getPositionY() - l[1]);
+  // The pictures of these four have room under their foot; lowered by as much, they stand
+  // level with the rest.
+  struct Lowered {
+    int category;
+    float by;
+  };
+  for (Lowered l : {Lowered{4, 10}, Lowered{8, 8}, Lowered{9, 5}, Lowered{10, 5}}) {
+    Button* tool = categoryButtons[l.category - 1];
+    tool->setPositionY(tool->getPositionY() - l.by);
   }
 
   touchListener = addTouchListener(
