@@ -8,6 +8,7 @@
 #include "scenes/home_spa/SleepingView.h"
 #include "scenes/nails/Manicure.h"
 #include "scenes/styling/HairSelection.h"
+#include "scenes/styling/MakeUp.h"
 
 // Codes of screens that are not part of the game yet return nothing, so the loading screen
 // stays where it is, as for any unknown code.
@@ -27,6 +28,8 @@ SceneFactory sceneForCode(int code) {
       return &HairSelection::createScene;
     case 12:
       return &ContestDecoration::createScene;
+    case 9:
+      return &MakeUp::createScene;
     case 100:
       return &MainScreen::createScene;
     default:

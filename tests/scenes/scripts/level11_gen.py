@@ -14,6 +14,9 @@ surface size) each step is also photographed:
 import pathlib
 import sys
 
+import script_writer
+from script_writer import drag_slowly, fmt, out, say
+
 HERE = pathlib.Path(__file__).resolve().parent
 SHOTS = sys.argv[1] if len(sys.argv) > 1 else None
 W, H = (int(v) for v in (sys.argv[2] if len(sys.argv) > 2 else "540x960").split("x"))
@@ -41,10 +44,6 @@ LEVEL11 = (7244, 301)  # the map button, in scroll-content units
 OFFSET11 = -6847        # the content x that brings it to the middle
 
 
-def fmt(v):
-    return f"{v:.2f}".rstrip("0").rstrip(".")
-
-
 def inside(p):
     # Kept a little inside the area: its edges are no place to aim.
     x0, y0, x1, y1 = AREA
@@ -66,12 +65,11 @@ def stroke_points(path, moves=100, per_leg=25):
 
 
 def script(style):
-    out = []
-    say = out.append
+    out.clear()
+    script_writer.shots_into(SHOTS)
 
     def shot(name):
-        if SHOTS:
-            say(f"shot {SHOTS}/s{style}_{name}.png")
+        script_writer.shot(f"s{style}_{name}")
 
     say(f"# Level 11 (hair, style {style}) from the title screen through the level map to the")
     say(f"# overlay's next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}). Written by level11_gen.py:")
@@ -84,12 +82,7 @@ def script(style):
     while left > 0:
         step = min(600, left)
         left -= step
-        say("down 700 500")
-        for i in range(1, 31):
-            say(f"move {fmt(700 - step * i / 30)} 500")
-        say("wait 0.5")
-        say(f"up {fmt(700 - step)} 500")
-        say("wait 0.5")
+        drag_slowly(700, 700 - step, 500)
     say("wait 1")
     say(f"tap {fmt(LEVEL11[0] + OFFSET11)} {fmt(LEVEL11[1] - DIFF_Y)}          # level 11")
     say("wait 7                 # loading screen")

@@ -25,13 +25,19 @@ def shot(name):
         say(f"shot {_shots}/{name}.png")
 
 
+def drag_slowly(x1, x2, y, steps=30):
+    """Drags from x1 to x2 along y; the finger rests before it lifts, so a scroll view under
+    it moves by the finger's travel and does not glide on."""
+    say(f"down {fmt(x1)} {fmt(y)}")
+    for i in range(1, steps + 1):
+        say(f"move {fmt(x1 + (x2 - x1) * i / steps)} {fmt(y)}")
+    say("wait 0.5")
+    say(f"up {fmt(x2)} {fmt(y)}")
+    say("wait 0.5")
+
+
 def scroll_map(ends):
-    """Drags the level map from x 700 to each end in turn, 30 moves a drag, slowly enough
-    that the map does not fling on: each drag moves the map by 700 - end."""
+    """Drags the level map from x 700 to each end in turn: each drag moves the map by
+    700 - end."""
     for x2 in ends:
-        say("down 700 500")
-        for i in range(1, 31):
-            say(f"move {fmt(700 + (x2 - 700) * i / 30)} 500")
-        say("wait 0.5")
-        say(f"up {x2} 500")
-        say("wait 0.5")
+        drag_slowly(700, x2, 500)
