@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/core/game_loop.h"
 #include "engine/core/random.h"
 
 namespace engine {
@@ -46,15 +47,16 @@ bool clipAxis(float p, float d, float lo, float hi, double& t0, double& t1) {
 // Bigger stamps are drawn one by one rather than kept.
 constexpr float kMaxFootprintReach = 512;
 
-// Everything of a stamp's look that shapes its alpha, its position aside.
+// Everything of a stamp's look that shapes its alpha, its position aside. The picture is
+// known by its revision, which no other picture and no later content of it ever shares.
 struct LookKey {
-  const Texture* tex;
+  uint64_t picture;
   std::array<float, 13> f;  // rect x y w h, size w h, anchor x y, scale x y, rotation, skew x y
   uint8_t opacity;
   bool flipX, flipY;
   bool operator<(const LookKey& o) const {
-    return std::tie(tex, f, opacity, flipX, flipY) <
-           std::tie(o.tex, o.f, o.opacity, o.flipX, o.flipY);
+    return std::tie(picture, f, opacity, flipX, flipY) <
+           std::tie(o.picture, o.f, o.opacity, o.flipX, o.flipY);
   }
 };
 
@@ -62,7 +64,7 @@ LookKey keyOf(const Sprite& s) {
   const Rect& r = s.getTextureRect();
   Size z = s.getContentSize();
   Vec2 a = s.getAnchorPoint();
-  return {s.getTexture(),
+  return {s.getTexture() ? s.getTexture()->revision() : 0,
           {r.origin.x, r.origin.y, r.size.width, r.size.height, z.width, z.height, a.x, a.y,
            s.getScaleX(), s.getScaleY(), s.getRotation(), s.getSkewX(), s.getSkewY()},
           s.getOpacity(),
@@ -73,7 +75,6 @@ LookKey keyOf(const Sprite& s) {
 // The stamp's alpha on a square of side 2 c + 1 pixels whose middle pixel holds its
 // position, kept as one run of non-zero values per row (rows from the top).
 struct Footprint {
-  RefPtr<Texture> picture;  // keeps the key's picture from being freed and its address reused
   int centre = 0, side = 0;
   struct Row {
     int x0 = 0, x1 = 0;
@@ -92,8 +93,12 @@ struct FootprintStore {
 };
 
 FootprintStore& store() {
-  static FootprintStore s;
-  return s;
+  static FootprintStore* s = [] {
+    // Footprints belong to the scene that strokes: they go with it.
+    GameLoop::addSceneReleasedStep(clearEraserFootprints);
+    return new FootprintStore();
+  }();
+  return *s;
 }
 
 bool takesFootprints(const Sprite& stamp, float reach) {
@@ -113,7 +118,6 @@ const Footprint& footprintOf(Sprite& stamp, float reach) {
   LookKey key = keyOf(stamp);
 
   Footprint fp;
-  fp.picture = stamp.getTexture();
   fp.centre = static_cast<int>(std::ceil(reach));
   fp.side = 2 * fp.centre + 1;
   const int n = fp.side;
@@ -169,7 +173,10 @@ inline uint32_t scalePixel(uint32_t p, uint32_t f) {
 void applyFootprint(RenderTexture& target, const Footprint& fp, Vec2 at) {
   const int w = target.getPixelWidth(), h = target.getPixelHeight();
   const int px = static_cast<int>(std::floor(at.x)), py = static_cast<int>(std::floor(at.y));
-  uint8_t* pixels = target.getTexture()->mutableData();
+  Texture* picture = target.getTexture();
+  uint8_t* pixels = picture->pixelsToChange().data();
+  // Rows from the top that the stamp covers, for the picture's analysis.
+  picture->rowsChanged(h - 1 - (fp.side - 1 + py - fp.centre), h - (py - fp.centre));
   for (int row = 0; row < fp.side; ++row) {
     const Footprint::Row& r = fp.rows[row];
     if (r.x0 >= r.x1) continue;

@@ -129,6 +129,11 @@ struct KernelTable {
   void (*eraseSpan[2])(uint8_t* dst, const uint8_t* base, std::size_t stride, const SpanWalk& w,
                        int n, uint32_t ma);
   void (*alphaQuads)(uint32_t* out, const uint8_t* top, std::size_t stride, int i0, int i1);
+  /// Premultiplies n straight RGBA8 pixels in place, rounding as premultiplyChannel.
+  void (*premultiply)(uint8_t* px, std::size_t n);
+  /// Columns [x0, x1) of a row of n pixels that hold a pixel other than (0, 0, 0, 0) (both
+  /// 0 when none does), and whether every pixel of the row has alpha 255.
+  void (*rowSpan)(const uint8_t* row, int n, int& x0, int& x1, bool& opaque);
   void (*eraseQuads[2])(uint8_t* dst, const uint8_t* quads, std::size_t stride, const SpanWalk& w,
                         int n, uint32_t ma);
 };

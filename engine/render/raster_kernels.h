@@ -396,8 +396,57 @@ struct Kernels {
       S::storePart(dst + k * 4, kept(S::loadPart(dst + k * 4, n - k), keep0, keep1), n - k);
   }
 
+  // Straight colour times alpha, rounded as premultiplyChannel: x = c a + 128, then
+  // (x + x / 256) / 256, all within 16-bit lanes; the alpha lanes keep their value.
+  static V premultiplyLanes(V c) {
+    const V x = S::add16(S::mul16(c, S::alphas(c)), S::splat16(128));
+    const V p = S::template srl16<8>(S::add16(x, S::template srl16<8>(x)));
+    return S::or_(S::and_(p, S::set16x4(0xFFFF, 0xFFFF, 0xFFFF, 0)),
+                  S::and_(c, S::set16x4(0, 0, 0, 0xFFFF)));
+  }
+  static void premultiply(uint8_t* px, std::size_t n) {
+    std::size_t k = 0;
+    for (; k + P <= n; k += P) {
+      V v = S::load(px + k * 4);
+      if (S::alphaOpaque(v)) continue;
+      S::store(px + k * 4, S::packus(premultiplyLanes(S::lo8(v)), premultiplyLanes(S::hi8(v))));
+    }
+    if (k < n) {
+      const int m = static_cast<int>(n - k);
+      V v = S::loadPart(px + k * 4, m);
+      S::storePart(px + k * 4, S::packus(premultiplyLanes(S::lo8(v)), premultiplyLanes(S::hi8(v))),
+                   m);
+    }
+  }
+
+  // The first and one past the last pixel of a row that is not (0, 0, 0, 0), and whether
+  // every pixel has alpha 255: blank groups are skipped from both ends, then the alpha is
+  // read only for a row without blank ends.
+  static void rowSpan(const uint8_t* row, int n, int& x0, int& x1, bool& opaque) {
+    int a = 0;
+    while (a + P <= n && S::isZero(S::load(row + a * 4))) a += P;
+    while (a < n && kLoad(row + a * 4) == 0) ++a;
+    if (a == n) {
+      x0 = x1 = 0;
+      opaque = n == 0;
+      return;
+    }
+    int b = n;
+    while (b - P >= a && S::isZero(S::load(row + (b - P) * 4))) b -= P;
+    while (kLoad(row + (b - 1) * 4) == 0) --b;  // stops at a, which is not blank
+    x0 = a;
+    x1 = b;
+    opaque = a == 0 && b == n;
+    for (int i = 0; opaque && i + P <= n; i += P)
+      if (!S::alphaOpaque(S::load(row + i * 4))) opaque = false;
+    for (int i = n - n % P; opaque && i < n; ++i)
+      if (row[i * 4 + 3] != 255) opaque = false;
+  }
+
   static KernelTable table() {
     KernelTable t;
+    t.premultiply = premultiply;
+    t.rowSpan = rowSpan;
     t.blend[0][0] = blendRow<BlendOp::Over, false>;
     t.blend[0][1] = blendRow<BlendOp::Over, true>;
     t.blend[1][0] = blendRow<BlendOp::Add, false>;

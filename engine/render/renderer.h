@@ -70,11 +70,23 @@ class Renderer {
                    Color4B tint, BlendFunc blend, bool flipX, bool flipY);
   /// Fills a quad of `size` under `world` with a colour (straight alpha in `color.a`).
   void fillQuad(Size size, const Affine& world, Color4B color, BlendFunc blend);
+  /// The pixels a drawTexture or fillQuad call (tex nullptr) with these arguments would
+  /// stay within, as Node::drawnArea gives them, and whether it would replace them all. False
+  /// when it would draw nothing.
+  bool quadArea(const Texture* tex, const Rect& texRect, Size size, const Affine& world,
+                Color4B tint, BlendFunc blend, bool flipX, bool flipY, Rect& pixels,
+                bool& replaces) const;
   /// Restricts drawing to a node's content rectangle (clips nest).
   void pushClip(Size size, const Affine& world);
   void popClip();
 
   const Affine& view() const { return view_; }
+  /// The rows [y0, y1) (from the top) that drawing may have changed since begin(); y0 >= y1
+  /// when nothing was drawn.
+  struct Rows {
+    int y0 = 0, y1 = 0;
+  };
+  Rows touchedRows() const { return touched_; }
   /// The frame being drawn into (ready for direct writes).
   Frame* target() const;
 
@@ -92,14 +104,20 @@ class Renderer {
     Node* node;
     Affine world;
     Clip clip;
+    bool hidden = false;  // covered by a later item that replaces all it could draw
   };
+  /// Marks the items whose drawing later items replace entirely.
+  void occlude(std::vector<DrawItem>& items) const;
   void collect(Node* node, const Affine& parentWorld, float globalZ, const Clip& clip,
                std::vector<DrawItem>& out);
   /// Clears the frame if renderScene's clearing is still owed.
   void settleClear() const;
   bool clipIsWholeFrame() const;
 
+  void touch(int y0, int y1) const;
+
   Frame* target_ = nullptr;
+  mutable Rows touched_;
   // renderScene's clear is put off until something needs the frame: an opaque picture that
   // covers it all makes the clear unnecessary.
   mutable bool clearPending_ = false;

@@ -147,9 +147,8 @@ bool DesktopShell::runFrame() {
   if (loop.hasEnded()) return false;
   // A minimised window shows nothing; skip the drawing work.
   if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) == 0) {
-    frame_.clear(0, 0, 0, 255);
-    if (Scene* scene = loop.getRunningScene())
-      renderer_.renderScene(scene, frame_, loop.getWinSize());
+    // The renderer clears the frame itself, and not at all under a picture that covers it.
+    renderer_.renderScene(loop.getRunningScene(), frame_, loop.getWinSize());
     if (overlay) overlay(frame_);
     present();
   }
