@@ -8,9 +8,17 @@
 #include "engine/core/game_loop.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/label.h"
+#include "engine/render/texture.h"
 #include "host/demoClass.h"
 
 using namespace engine;
+
+namespace {
+
+// The name under which the engine keeps the pictures a scene code's screen loads.
+std::string screenKey(int code) { return "scene " + std::to_string(code); }
+
+}  // namespace
 
 RefPtr<Scene> Loading::createScene() { return sceneWithLayer<Loading>(); }
 
@@ -22,6 +30,9 @@ bool Loading::init() {
 
   if (isSplashScreen) {
     isSplashScreen = false;
+    // The next screen's pictures are read while this one shows, so that building it does
+    // not stall a frame.
+    TextureCache::get().prepareScreen(screenKey(100));
     createSprite(this, "QuillfenIcon.png", {384, 592});
     createSprite(this, "QuillfenName.png", {384, 162});
     runAction(Sequence::create({DelayTime::create(2.5f), CallFunc::create([] {
@@ -34,6 +45,7 @@ bool Loading::init() {
         Sequence::create({ScaleTo::create(1.0f, 0.95f), ScaleTo::create(1.0f, 1.0f)}),
         4294967295u));
 
+    TextureCache::get().prepareScreen(screenKey(tempNext));
     demoClass::HideBannerAd();
     demoClass::ShowRectBannerAd();
 
@@ -90,5 +102,7 @@ void NextScene1() {
   if (code == 8) isHandMehndi = false;
   // A screen the game does not have yet behaves like an unknown code: nothing changes.
   SceneFactory make = sceneForCode(code);
-  if (make) GameLoop::get().replaceScene(make());
+  if (!make) return;
+  TextureCache::get().recordScreen(screenKey(code));
+  GameLoop::get().replaceScene(make());
 }
