@@ -176,7 +176,7 @@ release(2.5)
 shot("m21_painted")
 say("state")
 # The next button (144 units square) sits 130 + 0.55 x 144 below the top of the screen.
-say(f"tap 693.12 {fmt(1024 + DIFF_Y - 130 - 0.55 * 144)}      # the overlay's next button")
+say(f"tap 693.12 {fmt(1024 + min(DIFF_Y, 260) - 130 - 0.55 * 144)}      # the overlay's next button")
 say("wait 1")
 say("state")
 say("quit")
