@@ -10,6 +10,7 @@
 
 #include "engine/core/game_loop.h"
 #include "engine/core/random.h"
+#include "engine/render/raster.h"
 
 namespace engine {
 namespace {
@@ -73,7 +74,8 @@ LookKey keyOf(const Sprite& s) {
 }
 
 // The stamp's alpha on a square of side 2 c + 1 pixels whose middle pixel holds its
-// position, kept as one run of non-zero values per row (rows from the top).
+// position, kept as one run of non-zero values per row (rows from the top). Each value is held
+// as an eraser pixel (the alpha in the top byte), which the renderer's row kernel applies.
 struct Footprint {
   int centre = 0, side = 0;
   struct Row {
@@ -81,8 +83,10 @@ struct Footprint {
     uint32_t offset = 0;
   };
   std::vector<Row> rows;
-  std::vector<uint8_t> alpha;
-  std::size_t bytes() const { return alpha.size() + rows.size() * sizeof(Row) + sizeof(*this); }
+  std::vector<uint32_t> alpha;
+  std::size_t bytes() const {
+    return alpha.size() * sizeof(uint32_t) + rows.size() * sizeof(Row) + sizeof(*this);
+  }
 };
 
 struct FootprintStore {
@@ -146,8 +150,8 @@ const Footprint& footprintOf(Sprite& stamp, float reach) {
   for (int y = 0; y < n; ++y) {
     const Footprint::Row& r = fp.rows[y];
     const uint8_t* src = st.scratch.at(r.x0, y) + 3;
-    uint8_t* out = fp.alpha.data() + r.offset;
-    for (int x = 0, w = r.x1 - r.x0; x < w; ++x) out[x] = static_cast<uint8_t>(255 - src[x * 4]);
+    uint32_t* out = fp.alpha.data() + r.offset;
+    for (int x = 0, w = r.x1 - r.x0; x < w; ++x) out[x] = uint32_t(255 - src[x * 4]) << 24;
   }
 
   if (st.bytes + fp.bytes() > kMaxFootprintBytes) {
@@ -158,16 +162,6 @@ const Footprint& footprintOf(Sprite& stamp, float reach) {
   return st.byLook.emplace(key, std::move(fp)).first->second;
 }
 
-// p x f / 255 per channel, rounded, as the renderer's eraser does it.
-inline uint32_t scalePixel(uint32_t p, uint32_t f) {
-  constexpr uint32_t kMask = 0x00FF00FF;
-  uint32_t rb = (p & kMask) * f + 0x00800080;
-  rb = ((rb + ((rb >> 8) & kMask)) >> 8) & kMask;
-  uint32_t ag = ((p >> 8) & kMask) * f + 0x00800080;
-  ag = (ag + ((ag >> 8) & kMask)) & ~kMask;
-  return rb | ag;
-}
-
 // Multiplies the target by one minus the footprint, its middle pixel on the pixel that
 // holds `at`.
 void applyFootprint(RenderTexture& target, const Footprint& fp, Vec2 at) {
@@ -175,6 +169,7 @@ void applyFootprint(RenderTexture& target, const Footprint& fp, Vec2 at) {
   const int px = static_cast<int>(std::floor(at.x)), py = static_cast<int>(std::floor(at.y));
   Texture* picture = target.getTexture();
   uint8_t* pixels = picture->pixelsToChange().data();
+  const raster::Blend eraser = raster::resolveBlend(BlendFunc::eraser());
   // Rows from the top that the stamp covers, for the picture's analysis.
   picture->rowsChanged(h - 1 - (fp.side - 1 + py - fp.centre), h - (py - fp.centre));
   for (int row = 0; row < fp.side; ++row) {
@@ -186,17 +181,8 @@ void applyFootprint(RenderTexture& target, const Footprint& fp, Vec2 at) {
     const int lo = std::max(tx0, 0), hi = std::min(r.x1 + px - fp.centre, w);
     if (lo >= hi) continue;
     uint8_t* d = pixels + (static_cast<std::size_t>(h - 1 - ty) * w + lo) * 4;
-    const uint8_t* m = fp.alpha.data() + r.offset + (lo - tx0);
-    // Along a stroke most of a stamp falls on pixels that earlier stamps cleared already.
-    for (int k = 0, n = hi - lo; k < n; ++k) {
-      uint32_t v;
-      std::memcpy(&v, d + k * 4, 4);
-      if (v == 0) continue;
-      const uint32_t a = m[k];
-      if (a == 0) continue;
-      v = a == 255 ? 0 : scalePixel(v, 255 - a);
-      std::memcpy(d + k * 4, &v, 4);
-    }
+    raster::blendRow(d, fp.alpha.data() + r.offset + (lo - tx0), hi - lo, raster::Modulate{},
+                     eraser);
   }
 }
 

@@ -87,11 +87,13 @@ struct Kernels {
       out = s;
       return true;
     }
+    V dv = S::load(d);
+    // Erasing what is blank already leaves it blank: along a stroke, most of each stamp.
+    if (op == BlendOp::Erase && S::isZero(dv)) return false;
     if (modulate) {
       s0 = modulateLanes(s0, mv);
       s1 = modulateLanes(s1, mv);
     }
-    V dv = S::load(d);
     out = S::packus(blendLanes<op>(s0, S::lo8(dv)), blendLanes<op>(s1, S::hi8(dv)));
     return true;
   }
