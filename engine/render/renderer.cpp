@@ -39,7 +39,9 @@ Affine textureToQuad(const Rect& texRect, Size size, bool flipX, bool flipY) {
 
 }  // namespace
 
-Renderer::Renderer() : scratch_(std::make_unique<raster::Scratch>()) {}
+Renderer::Renderer()
+    : scratch_(std::make_unique<raster::Scratch>()),
+      resampled_(std::make_unique<raster::ResampleCache>()) {}
 Renderer::~Renderer() = default;
 
 Affine Renderer::exactFitView(Size design, int w, int h) {
@@ -51,6 +53,8 @@ Affine Renderer::exactFitView(Size design, int w, int h) {
 void Renderer::renderScene(Node* root, Frame& frame, Size designSize) {
   begin(&frame, exactFitView(designSize, frame.width, frame.height));
   clearPending_ = true;  // to opaque black
+  keepSamples_ = true;
+  resampled_->nextFrame();
   if (root) renderSubtree(root, Affine::identity());
   end();
 }
@@ -60,6 +64,7 @@ void Renderer::begin(Frame* target, const Affine& view) {
   view_ = view;
   clips_.clear();
   clearPending_ = false;
+  keepSamples_ = false;
   touched_ = {};
 }
 
@@ -267,7 +272,10 @@ void Renderer::drawTexture(const Texture& tex, const Rect& texRect, Size size, c
       raster::pixelsOfBox(box.minX(), box.minY(), box.maxX(), box.maxY()).intersect(clip);
   if (area.empty()) return;
   touch(area.y0, area.y1);
-  raster::drawTexturedQuad(*target_, clip, tex, texRect, m, mod, b, *scratch_);
+  if (keepSamples_)
+    raster::drawTexturedQuad(*target_, clip, tex, texRect, m, mod, b, *scratch_, *resampled_);
+  else
+    raster::drawTexturedQuad(*target_, clip, tex, texRect, m, mod, b, *scratch_);
 }
 
 void Renderer::fillQuad(Size size, const Affine& world, Color4B color, BlendFunc blend) {

@@ -12,7 +12,8 @@ class Node;
 class Texture;
 namespace raster {
 struct Scratch;
-}
+struct ResampleCache;
+}  // namespace raster
 
 enum class BlendFactor { Zero, One, SrcAlpha, OneMinusSrcAlpha, DstAlpha, OneMinusDstAlpha };
 
@@ -56,7 +57,8 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  /// Draws a whole scene into the frame with the exact-fit mapping of `designSize`.
+  /// Draws a whole scene into the frame with the exact-fit mapping of `designSize`. Large
+  /// upright pictures drawn as in the scene's frame before reuse their samples.
   void renderScene(Node* root, Frame& frame, Size designSize);
   /// Starts drawing into `target` with a world-to-pixel mapping.
   void begin(Frame* target, const Affine& view);
@@ -127,6 +129,9 @@ class Renderer {
   Affine view_;
   std::vector<Clip> clips_;
   std::unique_ptr<raster::Scratch> scratch_;
+  // Scenes drawn frame after frame keep the samples of their large upright pictures.
+  std::unique_ptr<raster::ResampleCache> resampled_;
+  bool keepSamples_ = false;
 };
 
 }  // namespace engine

@@ -77,6 +77,8 @@ void Texture::rowsChanged(int y0, int y1) {
   y0 = std::max(y0, 0);
   y1 = std::min(y1, height_);
   if (y0 >= y1) return;
+  if (!rowRevisions_.empty())
+    std::fill(rowRevisions_.begin() + y0, rowRevisions_.begin() + y1, revision_);
   if (dirtyY0_ >= dirtyY1_) {
     dirtyY0_ = y0;
     dirtyY1_ = y1;
@@ -84,6 +86,20 @@ void Texture::rowsChanged(int y0, int y1) {
     dirtyY0_ = std::min(dirtyY0_, y0);
     dirtyY1_ = std::max(dirtyY1_, y1);
   }
+}
+
+bool Texture::rowsChangedAfter(uint64_t since, int y0, int y1) const {
+  if (since >= revision_) return false;
+  if (rowRevisions_.size() != static_cast<std::size_t>(height_)) {
+    // From here on rows are followed; what came before is not known.
+    rowRevisions_.assign(static_cast<std::size_t>(height_), revision_);
+    return true;
+  }
+  y0 = std::max(y0, 0);
+  y1 = std::min(y1, height_);
+  for (int y = y0; y < y1; ++y)
+    if (rowRevisions_[static_cast<std::size_t>(y)] > since) return true;
+  return false;
 }
 
 void Texture::analyse() const {

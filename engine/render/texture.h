@@ -50,6 +50,12 @@ class Texture : public Ref {
   /// Changes whenever the pixels may have changed; no two pictures ever share a value, so
   /// whatever is worked out from the pixels can be kept under it.
   uint64_t revision() const { return revision_; }
+  /// Never shared by two pictures, whatever becomes of them.
+  uint64_t id() const { return id_; }
+  /// True when a row of [y0, y1) changed after the picture had revision `since` (true as
+  /// well for rows whose changes it did not follow yet: rows are followed from the first
+  /// time this is asked).
+  bool rowsChangedAfter(uint64_t since, int y0, int y1) const;
   /// The file name it was loaded from ("" for made ones).
   const std::string& getName() const { return name_; }
   void setName(const std::string& n) { name_ = n; }
@@ -73,6 +79,9 @@ class Texture : public Ref {
   std::string name_;
   bool placeholder_ = false;
   uint64_t revision_ = nextRevision();
+  uint64_t id_ = revision_;
+  // Per row, the revision that last changed it (empty until rowsChangedAfter is asked).
+  mutable std::vector<uint64_t> rowRevisions_;
   // Rows [dirtyY0_, dirtyY1_) have changed since they were last analysed; the spans and
   // row flags of the others hold.
   mutable int dirtyY0_ = 0, dirtyY1_ = 0;

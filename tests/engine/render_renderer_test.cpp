@@ -485,4 +485,92 @@ TEST_F(RendererTest, CoveredDrawingIsLeftOutWithoutChangingTheFrame) {
   }
 }
 
+// --- samples kept between frames -----------------------------------------------------------
+
+// A renderer that draws a scene frame after frame keeps the samples of its large upright
+// pictures; whatever changes between frames, each frame is the one a fresh renderer draws.
+TEST_F(RendererTest, KeptSamplesDrawWhatSamplingAfreshDraws) {
+  const int W = 300, H = 420;  // large enough for pictures to keep their samples
+  engine::random().seed(3);
+  auto noise = [](int w, int h, bool opaque) {
+    auto t = Texture::create(w, h);
+    uint8_t* d = t->mutableData();
+    for (int i = 0; i < w * h; ++i) {
+      uint32_t r = engine::randomU32();
+      uint8_t a = opaque ? 255 : (r % 3 == 0 ? 0 : static_cast<uint8_t>(r >> 8));
+      for (int c = 0; c < 3; ++c)
+        d[i * 4 + c] = a ? static_cast<uint8_t>(engine::randomU32() % (a + 1)) : 0;
+      d[i * 4 + 3] = a;
+    }
+    return t;
+  };
+  auto root = Scene::create();
+  root->setContentSize({float(W), float(H)});
+  auto back = Sprite::createWithTexture(noise(130, 170, true));
+  back->setAnchorPoint({0, 0});
+  back->setScale(W / 130.0f, H / 170.0f);
+  root->addChild(back);
+  auto cover = RenderTexture::create(200, 260);
+  cover->beginWithClear(0.7f, 0.3f, 0.5f, 1);
+  cover->end();
+  cover->setPosition(150, 200);
+  cover->setScale(1.4f, 1.55f);
+  root->addChild(cover);
+  auto glass = Sprite::createWithTexture(noise(90, 110, false));
+  glass->setPosition(140, 230);
+  glass->setScale(3.0f, 2.8f);
+  root->addChild(glass);
+
+  Renderer kept;
+  auto stamp = Sprite::createWithTexture(noise(20, 20, false));
+  stamp->setBlendFunc(BlendFunc::eraser());
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } frames[] = {
+      {"first frame", [] {}},
+      {"the same again", [] {}},
+      {"and again", [] {}},
+      {"the cover erased along a few rows",
+       [&] {
+         stamp->setPosition(60, 130);
+         cover->renderNode(stamp);
+       }},
+      {"the cover erased at its top and bottom",
+       [&] {
+         stamp->setPosition(20, 250);
+         cover->renderNode(stamp);
+         stamp->setPosition(180, 4);
+         cover->renderNode(stamp);
+       }},
+      {"nothing changed", [] {}},
+      {"the cover cleared", [&] { cover->clear(0.1f, 0.9f, 0.2f, 0.6f); }},
+      {"the glass tinted and faded",
+       [&] {
+         glass->setColor({200, 120, 255});
+         glass->setOpacity(170);
+       }},
+      {"the glass added", [&] { glass->setBlendFunc(BlendFunc::additive()); }},
+      {"the glass replaces",
+       [&] {
+         glass->setBlendFunc({BlendFactor::One, BlendFactor::Zero});
+       }},
+      {"the glass moved", [&] { glass->setPosition(141.5f, 229); }},
+      {"the backdrop's picture changed",
+       [&] { back->getTexture()->mutableData()[(40 * 130 + 7) * 4] ^= 0x55; }},
+      {"once more as it is", [] {}},
+  };
+  Frame got, want;
+  got.resize(W, H);
+  want.resize(W, H);
+  for (const auto& f : frames) {
+    SCOPED_TRACE(f.name);
+    f.change();
+    kept.renderScene(root, got, {float(W), float(H)});
+    Renderer fresh;
+    fresh.renderScene(root, want, {float(W), float(H)});
+    ASSERT_EQ(got.pixels, want.pixels);
+  }
+}
+
 }  // namespace
