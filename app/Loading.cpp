@@ -15,8 +15,10 @@ using namespace engine;
 
 namespace {
 
-// The name under which the engine keeps the pictures a scene code's screen loads.
+// The names under which the engine keeps the pictures a scene code's screen loads, and those
+// of the loading screen itself.
 std::string screenKey(int code) { return "scene " + std::to_string(code); }
+const char* const kLoadingKey = "loading";
 
 }  // namespace
 
@@ -24,15 +26,16 @@ RefPtr<Scene> Loading::createScene() { return sceneWithLayer<Loading>(); }
 
 bool Loading::init() {
   if (!Layer::init()) return false;
+  TextureCache& pictures = TextureCache::get();
+  pictures.recordScreen(kLoadingKey);
+  const int next = isSplashScreen ? 100 : tempNext;
 
   Sprite* bg = createSprite(this, "QuillfenLodingBG.jpg", {384, 512});
   bg->setScaleY(bgS);
 
   if (isSplashScreen) {
     isSplashScreen = false;
-    // The next screen's pictures are read while this one shows, so that building it does
-    // not stall a frame.
-    TextureCache::get().prepareScreen(screenKey(100));
+    pictures.recordScreen("splash");  // shown once: not kept for the loading screens
     createSprite(this, "QuillfenIcon.png", {384, 592});
     createSprite(this, "QuillfenName.png", {384, 162});
     runAction(Sequence::create({DelayTime::create(2.5f), CallFunc::create([] {
@@ -45,7 +48,6 @@ bool Loading::init() {
         Sequence::create({ScaleTo::create(1.0f, 0.95f), ScaleTo::create(1.0f, 1.0f)}),
         4294967295u));
 
-    TextureCache::get().prepareScreen(screenKey(tempNext));
     demoClass::HideBannerAd();
     demoClass::ShowRectBannerAd();
 
@@ -72,6 +74,11 @@ bool Loading::init() {
   RefPtr<ParticleSystem> stars = ParticleSystem::create("BgStar.plist");
   stars->setPosition({384, 712});
   addChild(stars, 100);
+
+  // While this screen shows, the next screen's pictures are read, so that building it does
+  // not stall a frame; this screen's own are kept for the next loading screen.
+  pictures.prepareScreen(kLoadingKey);
+  pictures.prepareScreen(screenKey(next));
 
   setScale(iSx, iSy);
   return true;

@@ -10,6 +10,7 @@
 #include "engine/core/game_loop.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/label.h"
+#include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "game_fixture.h"
 
@@ -224,6 +225,27 @@ TEST(Loading, ReadsTheNextScreensPicturesAhead) {
   // What it loaded is on its list for the next visit.
   const auto list = cache.screenPictures("scene 4");
   EXPECT_NE(std::find(list.begin(), list.end(), "MChand.png"), list.end());
+}
+
+// The loading screen's own pictures are kept from one loading screen to the next, through
+// the screen between them, instead of being read again each time.
+TEST(Loading, KeepsItsOwnPicturesForTheNextLoadingScreen) {
+  GameFixture g;
+  g.launch();
+  auto backdrop = [&] {
+    auto* s = dynamic_cast<engine::Sprite*>(g.h.findByPicture("QuillfenLodingBG.jpg"));
+    return s && s->getTexture() ? s->getTexture()->id() : 0;
+  };
+  NextScene(0);
+  g.h.stepFrames(1);
+  const uint64_t first = backdrop();
+  ASSERT_NE(first, 0u);
+  g.h.advance(6);
+  ASSERT_EQ(g.screen(), "LevelScreen");
+  NextScene(100);
+  g.h.stepFrames(1);
+  ASSERT_EQ(g.screen(), "Loading");
+  EXPECT_EQ(backdrop(), first);
 }
 
 TEST(Routing, UnknownCodesLeaveTheLoadingScreenWhereItIs) {
