@@ -1,10 +1,15 @@
 #include "engine/render/raster.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "engine/render/simd.h"
 
@@ -899,6 +904,155 @@ void drawTexturedQuad(Frame& frame, PixelRect clip, const Texture& tex, const Re
       blendFn(line + ka * 4, reinterpret_cast<const uint32_t*>(src), kb - ka, mod, blend);
     }
   }
+}
+
+namespace {
+
+// Helper threads that draw bands of rows of a batch with the calling thread. Bands are
+// handed out under the lock, one at a time, so a helper can never take a band of a later
+// batch for an earlier one.
+class BandPool {
+ public:
+  static BandPool& get() {
+    static BandPool* pool = new BandPool();  // lives as long as the process
+    return *pool;
+  }
+  int threads() const { return threads_; }
+  void run(int bands, const std::function<void(int)>& work) {
+    if (threads_ <= 1 || bands <= 1) {
+      for (int b = 0; b < bands; ++b) work(b);
+      return;
+    }
+    std::unique_lock<std::mutex> lock(m_);
+    startHelpers();
+    job_ = &work;
+    bands_ = bands;
+    next_ = 0;
+    finished_ = 0;
+    ++generation_;
+    wake_.notify_all();
+    const uint64_t mine = generation_;
+    for (;;) {
+      if (next_ >= bands_) break;
+      const int b = next_++;
+      lock.unlock();
+      work(b);
+      lock.lock();
+      ++finished_;
+    }
+    done_.wait(lock, [&] { return finished_ == bands_ && generation_ == mine; });
+    job_ = nullptr;
+  }
+
+ private:
+  BandPool() {
+    int n = static_cast<int>(std::thread::hardware_concurrency());
+    if (const char* v = std::getenv("SALON_RASTER_THREADS"); v && std::atoi(v) > 0)
+      n = std::atoi(v);
+    threads_ = std::clamp(n, 1, 4);
+  }
+  void startHelpers() {
+    if (started_) return;
+    started_ = true;
+    for (int i = 1; i < threads_; ++i) std::thread([this] { help(); }).detach();
+  }
+  void help() {
+    std::unique_lock<std::mutex> lock(m_);
+    uint64_t seen = generation_;
+    for (;;) {
+      wake_.wait(lock, [&] { return generation_ != seen; });
+      seen = generation_;
+      while (job_ && next_ < bands_) {
+        const int b = next_++;
+        const std::function<void(int)>* work = job_;
+        lock.unlock();
+        (*work)(b);
+        lock.lock();
+        if (++finished_ == bands_) done_.notify_all();
+      }
+    }
+  }
+  int threads_ = 1;
+  bool started_ = false;
+  std::mutex m_;
+  std::condition_variable wake_, done_;
+  const std::function<void(int)>* job_ = nullptr;
+  int bands_ = 0, next_ = 0, finished_ = 0;
+  uint64_t generation_ = 0;
+};
+
+// A quad of a batch, worked out once for all the bands.
+struct PreparedQuad {
+  PixelRect area;
+  Affine ti;
+  bool upright;
+  const Modulate* mod;
+};
+
+// Batches smaller than this are drawn by the calling thread alone.
+constexpr long long kBandFrom = 1 << 17;
+
+}  // namespace
+
+int batchThreads() { return BandPool::get().threads(); }
+
+void drawTexturedQuads(Frame& frame, PixelRect clip, const Texture& tex, const Rect& texRect,
+                       const std::vector<BatchQuad>& quads, const Blend& blend, Scratch& scratch) {
+  const int tw = tex.getWidth(), th = tex.getHeight();
+  if (tw <= 0 || th <= 0 || tex.byteSize() != static_cast<std::size_t>(tw) * th * 4) return;
+  if (texRect.size.width <= 0 || texRect.size.height <= 0) return;
+  std::vector<PreparedQuad> prepared;
+  prepared.reserve(quads.size());
+  long long pixels = 0;
+  PixelRect rows{clip.x0, clip.y1, clip.x1, clip.y0};
+  for (const BatchQuad& q : quads) {
+    const Affine& m = q.m;
+    float det = m.a * m.d - m.b * m.c;
+    if (!(std::fabs(det) > 1e-12f)) continue;
+    Rect box = m.applyRect(texRect);
+    PixelRect area = pixelsOfBox(box.minX(), box.minY(), box.maxX(), box.maxY()).intersect(clip);
+    if (area.empty()) continue;
+    Affine ti = m.inverted();
+    float scale = std::max(std::fabs(m.a) + std::fabs(m.c), std::fabs(m.b) + std::fabs(m.d));
+    bool upright = std::fabs(m.b) <= 1e-6f * scale && std::fabs(m.c) <= 1e-6f * scale;
+    if (upright) ti.b = ti.c = 0;
+    prepared.push_back({area, ti, upright, &q.mod});
+    pixels += static_cast<long long>(area.x1 - area.x0) * (area.y1 - area.y0);
+    rows.y0 = std::min(rows.y0, area.y0);
+    rows.y1 = std::max(rows.y1, area.y1);
+  }
+  if (prepared.empty()) return;
+  // Worked out here, once: the threads then only read the picture's analysis.
+  tex.rowSpans();
+  tex.isOpaque();
+  const AxisOut out{frame.pixels.data(), static_cast<std::size_t>(frame.width) * 4};
+  auto drawBand = [&](int y0, int y1, Scratch& sc) {
+    for (const PreparedQuad& q : prepared) {
+      PixelRect area = q.area;
+      area.y0 = std::max(area.y0, y0);
+      area.y1 = std::min(area.y1, y1);
+      if (area.empty()) continue;
+      if (q.upright) {
+        drawAxisAligned(out, area, tex, q.ti, *q.mod, blend, sc);
+      } else {
+        drawGeneral(frame, area, tex, texRect, q.ti, *q.mod, blend, sc);
+      }
+    }
+  };
+  const int threads = BandPool::get().threads();
+  if (threads <= 1 || pixels < kBandFrom) {
+    drawBand(rows.y0, rows.y1, scratch);
+    return;
+  }
+  // More bands than threads, so that a thread done early takes another.
+  const int bands = std::min(3 * threads, rows.y1 - rows.y0);
+  const int height = rows.y1 - rows.y0;
+  BandPool::get().run(bands, [&](int b) {
+    thread_local Scratch own;
+    const int y0 = rows.y0 + static_cast<int>(static_cast<long long>(height) * b / bands);
+    const int y1 = rows.y0 + static_cast<int>(static_cast<long long>(height) * (b + 1) / bands);
+    drawBand(y0, y1, own);
+  });
 }
 
 void fillQuad(Frame& frame, PixelRect clip, float w, float h, const Affine& m, uint32_t color,

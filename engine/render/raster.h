@@ -191,6 +191,23 @@ void drawTexturedQuad(Frame& frame, PixelRect clip, const Texture& tex, const Re
                       const Affine& texToPixel, const Modulate& mod, const Blend& blend,
                       Scratch& scratch, ResampleCache& cache);
 
+/// One quad of a batch: its texel-to-pixel mapping (as drawTexturedQuad's) and its tint.
+struct BatchQuad {
+  Affine m;
+  Modulate mod;
+};
+
+/// Draws quads of one picture one after the other, each exactly as drawTexturedQuad draws
+/// it. A large batch is shared out by rows between threads, each row drawn by one of them in
+/// the quads' order, so the pixels are the same however it is shared out. The picture's
+/// analysis is worked out first, by the calling thread.
+void drawTexturedQuads(Frame& frame, PixelRect clip, const Texture& tex, const Rect& texRect,
+                       const std::vector<BatchQuad>& quads, const Blend& blend,
+                       Scratch& scratch);
+/// How many threads draw a large batch: the calling one and helpers, at most four in all,
+/// one per processor; SALON_RASTER_THREADS=N in the environment sets it (1: no helpers).
+int batchThreads();
+
 /// True when the quad covers all of `clip` with an opaque picture drawn plainly, so that
 /// whatever was there before does not matter.
 bool coversAndReplaces(PixelRect clip, const Texture& tex, const Rect& texRect,

@@ -278,6 +278,38 @@ void Renderer::drawTexture(const Texture& tex, const Rect& texRect, Size size, c
     raster::drawTexturedQuad(*target_, clip, tex, texRect, m, mod, b, *scratch_);
 }
 
+void Renderer::drawTextureBatch(const Texture& tex, const Rect& texRect,
+                                const std::vector<BatchItem>& items, BlendFunc blend) {
+  if (!target_ || texRect.size.width <= 0 || texRect.size.height <= 0) return;
+  if (tex.getWidth() <= 0 || tex.getHeight() <= 0) return;
+  if (tex.byteSize() != static_cast<std::size_t>(tex.getWidth()) * tex.getHeight() * 4) return;
+  const raster::Blend b = raster::resolveBlend(blend);
+  Clip c = currentClip();
+  raster::PixelRect clip{c.x0, c.y0, c.x1, c.y1};
+  batch_.clear();
+  for (const BatchItem& it : items) {
+    if (it.size.width <= 0 || it.size.height <= 0) continue;
+    if (it.tint.a == 0 && b.op != raster::BlendOp::Generic) continue;
+    Affine m = view_ * it.world * textureToQuad(texRect, it.size, false, false);
+    raster::Modulate mod = raster::Modulate::fromTint(it.tint);
+    // As drawTexture: the first quad drawn settles the clear still owed.
+    if (clearPending_) {
+      if (clipIsWholeFrame() && raster::coversAndReplaces(clip, tex, texRect, m, mod, b))
+        clearPending_ = false;
+      else
+        settleClear();
+    }
+    Rect box = m.applyRect(texRect);
+    raster::PixelRect area =
+        raster::pixelsOfBox(box.minX(), box.minY(), box.maxX(), box.maxY()).intersect(clip);
+    if (area.empty()) continue;
+    touch(area.y0, area.y1);
+    batch_.push_back({m, mod});
+  }
+  if (!batch_.empty())
+    raster::drawTexturedQuads(*target_, clip, tex, texRect, batch_, b, *scratch_);
+}
+
 void Renderer::fillQuad(Size size, const Affine& world, Color4B color, BlendFunc blend) {
   if (!target_) return;
   uint32_t a = color.a;

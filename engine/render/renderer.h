@@ -13,6 +13,7 @@ class Texture;
 namespace raster {
 struct Scratch;
 struct ResampleCache;
+struct BatchQuad;
 }  // namespace raster
 
 enum class BlendFactor { Zero, One, SrcAlpha, OneMinusSrcAlpha, DstAlpha, OneMinusDstAlpha };
@@ -70,6 +71,16 @@ class Renderer {
   /// of `size` design units whose bottom-left is the origin of `world`.
   void drawTexture(const Texture& tex, const Rect& texRect, Size size, const Affine& world,
                    Color4B tint, BlendFunc blend, bool flipX, bool flipY);
+  /// One quad of drawTextureBatch: a quad of `size` design units under `world`, tinted.
+  struct BatchItem {
+    Size size;
+    Affine world;
+    Color4B tint;
+  };
+  /// Draws quads of one picture (all of texRect, unflipped) in order, each as drawTexture
+  /// would, as one batch (see raster::drawTexturedQuads).
+  void drawTextureBatch(const Texture& tex, const Rect& texRect,
+                        const std::vector<BatchItem>& items, BlendFunc blend);
   /// Fills a quad of `size` under `world` with a colour (straight alpha in `color.a`).
   void fillQuad(Size size, const Affine& world, Color4B color, BlendFunc blend);
   /// The pixels a drawTexture or fillQuad call (tex nullptr) with these arguments would
@@ -129,6 +140,7 @@ class Renderer {
   Affine view_;
   std::vector<Clip> clips_;
   std::unique_ptr<raster::Scratch> scratch_;
+  std::vector<raster::BatchQuad> batch_;
   // Scenes drawn frame after frame keep the samples of their large upright pictures.
   std::unique_ptr<raster::ResampleCache> resampled_;
   bool keepSamples_ = false;

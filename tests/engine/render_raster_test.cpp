@@ -606,6 +606,53 @@ TEST_F(RasterKernels, ChangedRowsAreAnalysedAgain) {
   check("the whole picture");
 }
 
+// A batch draws each of its quads as drawTexturedQuad draws it, in order, whether it is
+// drawn by one thread or shared out by rows (the large batches here are shared out when the
+// processor has more than one core).
+TEST_F(RasterKernels, BatchesDrawEachQuadAsItsOwnDrawDoes) {
+  const int W = 640, H = 700;
+  auto pic = Texture::create(24, 18);
+  {
+    std::vector<uint32_t> px = randomPixels(24 * 18);
+    std::memcpy(pic->mutableData(), px.data(), px.size() * 4);
+  }
+  const Rect rect(0, 0, 24, 18);
+  for (int count : {1, 7, 2000}) {
+    for (BlendOp op : {BlendOp::Over, BlendOp::Add, BlendOp::Erase}) {
+      SCOPED_TRACE(std::to_string(count) + " quads, op " + std::to_string(opIndex(op)));
+      Blend blend;
+      blend.op = op;
+      blend.src = op == BlendOp::Erase ? BlendFactor::Zero : BlendFactor::One;
+      blend.dst = op == BlendOp::Add ? BlendFactor::One : BlendFactor::OneMinusSrcAlpha;
+      std::vector<BatchQuad> quads;
+      for (int i = 0; i < count; ++i) {
+        // Turned, upright, mirrored and shrunk quads, some reaching past the frame.
+        const float k = 0.4f + (engine::randomU32() % 300) / 100.0f;
+        const float turn = i % 3 == 0 ? 0 : (engine::randomU32() % 360) * 0.0174533f;
+        const float x = float(engine::randomU32() % (W + 40)) - 20;
+        const float y = float(engine::randomU32() % (H + 40)) - 20;
+        const float c = std::cos(turn) * k, s = std::sin(turn) * k;
+        Affine m{c, s, -s * (i % 5 == 0 ? -1.0f : 1.0f), c, x, y};
+        const Color4B tint{uint8_t(engine::randomU32()), uint8_t(engine::randomU32()),
+                           uint8_t(engine::randomU32()), uint8_t(engine::randomU32() | 1)};
+        quads.push_back({m, i % 4 == 0 ? Modulate{} : Modulate::fromTint(tint)});
+      }
+      Frame one, batch;
+      one.resize(W, H);
+      std::vector<uint32_t> start = randomPixels(W * H);
+      std::memcpy(one.pixels.data(), start.data(), start.size() * 4);
+      batch = one;
+      const PixelRect clip{0, 0, W, H};
+      Scratch a, b;
+      for (const BatchQuad& q : quads)
+        drawTexturedQuad(one, clip, *pic, rect, q.m, q.mod, blend, a);
+      drawTexturedQuads(batch, clip, *pic, rect, quads, blend, b);
+      ASSERT_EQ(one.pixels, batch.pixels);
+    }
+  }
+  EXPECT_GE(batchThreads(), 1);
+}
+
 // --- erasers -------------------------------------------------------------------------------------
 
 TEST(RasterPictures, EachChangeGivesAPictureANewRevision) {
