@@ -43,6 +43,7 @@ struct S128 {
   static V mul16(V a, V b) { return simd::mul16(a, b); }
   static V mulhiU16(V a, V b) { return simd::mulhiU16(a, b); }
   static V mulhiS16(V a, V b) { return simd::mulhiS16(a, b); }
+  static V mulhrs(V a, V b) { return simd::mulhrs(a, b); }
   template <int n>
   static V srl16(V a) {
     return simd::srl16<n>(a);

@@ -6,11 +6,11 @@
 //
 // S provides: V, P (pixels per vector), load/store, set/splat helpers, lo8/hi8 (widening
 // halves: pixel subsets {0,1} {2,3} per 128-bit lane), packus (their inverse, saturating),
-// 16-bit arithmetic, alphas, dupLo32/dupHi32, dupLo16/dupHi16, narrow32, the group tests,
-// gather32 (P texels by index), clamp32 (to [0, max]), offsets (byte offsets of P clamped
-// walk positions), pairs (two texels side by side for each of P/2 pixels, laid
-// out like lo8/hi8 expect), gather16 with its element order kOrder, gatherBytes (P words at
-// byte offsets) and dupEven32.
+// 16-bit arithmetic (mulhrs: the rounded signed product over 32768), alphas, dupLo32/dupHi32,
+// dupLo16/dupHi16, narrow32, the group tests, gather32 (P texels by index), clamp32 (to [0, max]),
+// offsets (byte offsets of P clamped walk positions), pairs (two texels side by side for each of
+// P/2 pixels, laid out like lo8/hi8 expect), gather16 with its element order kOrder, gatherBytes (P
+// words at byte offsets) and dupEven32.
 
 namespace engine::raster {
 namespace {
@@ -22,8 +22,8 @@ inline uint32_t kLoad(const uint8_t* p) {
 }
 inline void kStore(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
-// a + (b - a) w / 256, rounded down, exactly as the vector lerp.
-inline int kMix(int a, int b, int w) { return a + (((b - a) * w) >> 8); }
+// a + (b - a) w / 256, rounded to the nearest (halves up), exactly as the vector lerp.
+inline int kMix(int a, int b, int w) { return a + (((b - a) * w + 128) >> 8); }
 
 inline uint32_t kBilerp(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx,
                         uint32_t fy) {
@@ -52,10 +52,9 @@ struct Kernels {
   using V = typename S::V;
   static constexpr int P = S::P;
 
-  // a + (b - a) w / 256 in 16-bit lanes, w7 = w << 7.
-  static V lerp(V a, V b, V w7) {
-    return S::add16(a, S::mulhiS16(S::template sll16<1>(S::sub16(b, a)), w7));
-  }
+  // a + (b - a) w / 256 in 16-bit lanes, w7 = w << 7, rounded to the nearest: rounding down
+  // instead would leave every stretched or turned picture a little darker than it is.
+  static V lerp(V a, V b, V w7) { return S::add16(a, S::mulhrs(S::sub16(b, a), w7)); }
   static V div255(V x) { return S::mulhiU16(S::add16(x, S::splat16(128)), S::splat16(257)); }
   static V modulateLanes(V s, V m) {
     return S::template srl16<8>(S::add16(S::mul16(s, m), S::splat16(128)));

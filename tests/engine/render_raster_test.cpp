@@ -29,7 +29,7 @@ uint32_t pack(const int v[4]) {
   return uint32_t(v[0]) | uint32_t(v[1]) << 8 | uint32_t(v[2]) << 16 | uint32_t(v[3]) << 24;
 }
 // a + (b - a) w / 256, rounded down.
-int mix(int a, int b, int w) { return a + (((b - a) * w) >> 8); }
+int mix(int a, int b, int w) { return a + (((b - a) * w + 128) >> 8); }
 int div255(int x) { return ((x + 128) * 257) >> 16; }
 
 // Vertical mixes first, then across: how turned quads sample.
