@@ -237,7 +237,9 @@ int main(int argc, char** argv) {
       SceneFigures& fig = scenes[first.scene];
       double m = median(ms);
       (first.change ? fig.changes : fig.frames).push_back(m);
-      if (first.change)
+      // The frame that builds a scene is the change's first (the next one starts it).
+      const bool builds = first.change && f + 1 < n && runs[0][f + 1].change;
+      if (builds)
         for (const auto& r : runs) fig.changesUnprepared += r[f].preparing;
       if (m > fig.worstMs) {
         fig.worstMs = m;
