@@ -1,5 +1,8 @@
 #include "engine/render/texture.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -250,6 +253,13 @@ struct TextureCache::Preparation {
 
 TextureCache::TextureCache() {
   GameLoop::addSceneReleasedStep([] { TextureCache::get().sceneReleased(); });
+#if defined(__GLIBC__)
+  // Pictures are large and go when their scene goes: their memory should go back to the
+  // system then. Left to itself the allocator raises the size from which it maps memory to
+  // that of the largest block freed so far, and keeps later pictures of that size in its
+  // heap, which it seldom gives back.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
 }
 
 TextureCache& TextureCache::get() {
