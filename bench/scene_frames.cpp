@@ -17,8 +17,10 @@
 // play; elsewhere frames follow each other at once.
 //
 // bench/scene_frames.sh writes the scripts for the surface and runs this program; by hand:
-//   scene_frames [--assets DIR] [--size WxH] [--passes N] [--frames] SCRIPT...
-// (--frames also prints every frame of the last pass: script, frame, scene, step and draw ms).
+//   scene_frames [--assets DIR] [--size WxH] [--passes N] [--frames] [--verify] SCRIPT...
+// (--frames also prints every frame of the last pass: script, frame, scene, step and draw ms;
+// --verify draws every 30th frame again with a fresh renderer, which keeps nothing from frame
+// to frame, and counts the frames that come out different).
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -55,7 +57,7 @@ namespace {
 [[noreturn]] void usage(const std::string& what) {
   std::fprintf(stderr,
                "scene_frames: %s\nusage: scene_frames [--assets DIR] [--size WxH] [--passes N] "
-               "[--frames] SCRIPT...\n",
+               "[--frames] [--verify] SCRIPT...\n",
                what.c_str());
   std::exit(2);
 }
@@ -98,9 +100,14 @@ std::string sceneName() {
 }
 
 // Plays one script from the start of the game, drawing every frame.
+struct Verification {
+  bool on = false;
+  long checked = 0, different = 0;
+};
+
 std::vector<FrameRecord> play(const std::vector<ScriptCommand>& commands, int w, int h,
                               const std::string& assets, Renderer& renderer, Frame& frame,
-                              bool fresh) {
+                              bool fresh, Verification& verify) {
   Harness harness({float(w), float(h)}, false);
   resetGlobals();
   Files& files = Files::get();
@@ -119,10 +126,18 @@ std::vector<FrameRecord> play(const std::vector<ScriptCommand>& commands, int w,
   bool started = false;
   loop.sceneStartedHooks.push_back([&started](Scene*) { started = true; });
   double drawMs = 0;
+  Frame check;
   loop.drawHook = [&] {
     auto t0 = Clock::now();
     renderer.renderScene(loop.getRunningScene(), frame, loop.getWinSize());
     drawMs = msSince(t0);
+    if (verify.on && frames.size() % 30 == 0) {
+      check.resize(w, h);
+      Renderer once;
+      once.renderScene(loop.getRunningScene(), check, loop.getWinSize());
+      ++verify.checked;
+      if (check.pixels != frame.pixels) ++verify.different;
+    }
   };
   ScriptRunner runner(commands);
   const auto interval = std::chrono::duration<double>(loop.getAnimationInterval());
@@ -167,6 +182,7 @@ int main(int argc, char** argv) {
   if (const char* env = std::getenv("SALON_ASSET_DIR"); env && *env) assets = env;
   int w = 1080, h = 2400, passes = 5;
   bool printFrames = false;
+  Verification verify;
   std::vector<std::string> scripts;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -185,6 +201,8 @@ int main(int argc, char** argv) {
       if (passes <= 0 || passes > 1000) usage("--passes wants a whole number from 1 to 1000");
     } else if (a == "--frames") {
       printFrames = true;
+    } else if (a == "--verify") {
+      verify.on = true;
     } else if (!a.empty() && a[0] == '-') {
       usage("unknown option " + a);
     } else {
@@ -212,7 +230,7 @@ int main(int argc, char** argv) {
   for (int p = 0; p < passes; ++p) {
     resetPeak();
     for (std::size_t s = 0; s < scripts.size(); ++s)
-      records[s].push_back(play(parsed[s], w, h, assets, renderer, frame, s == 0));
+      records[s].push_back(play(parsed[s], w, h, assets, renderer, frame, s == 0, verify));
     passPeaks.push_back(peakMb());
     std::fprintf(stderr, "pass %d of %d: peak %.1f MB\n", p + 1, passes, passPeaks.back());
   }
@@ -293,6 +311,9 @@ int main(int argc, char** argv) {
     change = std::max(change, chg);
     rss = std::max(rss, fig.rssMb);
   }
+  if (verify.on)
+    std::printf("frames drawn again afresh: %ld, different: %ld\n", verify.checked,
+                verify.different);
   std::printf("peak resident memory by pass (MB):");
   for (double p : passPeaks) std::printf(" %.1f", p);
   std::printf("\nmedian_ms=%.3f worst_ms=%.3f change_ms=%.2f peak_rss_mb=%.1f\n",
