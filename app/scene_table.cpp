@@ -2,6 +2,7 @@
 
 #include "menus/LevelScreen.h"
 #include "menus/MainScreen.h"
+#include "scenes/home_spa/FaceSpa.h"
 #include "scenes/home_spa/SleepingView.h"
 #include "scenes/nails/Manicure.h"
 
@@ -15,6 +16,8 @@ SceneFactory sceneForCode(int code) {
       return &SleepingView::createScene;
     case 4:
       return &Manicure::createScene;
+    case 6:
+      return &FaceSpa::createScene;
     case 100:
       return &MainScreen::createScene;
     default:
