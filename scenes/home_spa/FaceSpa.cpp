@@ -281,9 +281,15 @@ bool FaceSpa::popupOpen() const { return getChildByTag(kPopupTag) != nullptr; }
 bool FaceSpa::onTouchBegan(Touch* touch) {
   // Only one tool at a time: a second finger must not take a tool from the panel while
   // another is held (the held one would never return and its step could not be finished).
-  if (selectedTool != kNoTool) return false;
+  if (selectedTool != kNoTool && holdingTouch_ >= 0) return false;
   currentPoint = previousPoint = convertToNodeSpace(touch->getLocation());
   if (popupOpen()) return true;
+  if (selectedTool != kNoTool) {
+    // The finger that held the tool was lifted while a popup took the touches: this one
+    // carries the tool on, or nothing could ever release it.
+    holdingTouch_ = touch->id;
+    return true;
+  }
   for (int i = 1; i < kToolCount; ++i) {
     Sprite* tool = panelTools[i];
     if (tool->getBoundingBox().containsPoint(currentPoint) && tool->getOpacity() == kUnlocked &&
@@ -331,8 +337,9 @@ void FaceSpa::pickTool(int i, Vec2 at) {
 }
 
 void FaceSpa::onTouchEnded(Touch* touch) {
-  if (selectedTool != kNoTool && touch->id != holdingTouch_) return;
-  if (popupOpen() || selectedTool == kNoTool) return;
+  if (selectedTool == kNoTool || touch->id != holdingTouch_) return;
+  holdingTouch_ = -1;
+  if (popupOpen()) return;
   stopSoundRepeat();
   touchStop(0.25f);
   int v = selectedTool;
