@@ -28,6 +28,22 @@ Sprite* createSprite(Node* parent, const std::string& file, Vec2 pos, int z) {
   return s.get();
 }
 
+Sprite* createWaterDrop(Node* parent, Vec2 at, float wait, float size, float fall) {
+  Sprite* d = createSprite(parent, "spa_waterdrops.png", at);
+  d->setAnchorPoint({0.5f, 1.0f});
+  d->setPositionY(at.y + d->getContentSize().height / 2);
+  d->setOpacity(0);
+  d->setScale(0);
+  d->runAction(RepeatForever::create(Sequence::create({
+      DelayTime::create(wait),
+      ScaleTo::create(0.3f, size),
+      MoveBy::create(fall, {0, -15}),
+      ScaleTo::create(0, 0),
+      MoveBy::create(0, {0, 15}),
+  })));
+  return d;
+}
+
 namespace {
 unsigned playOnce(const std::string& file) {
   return AudioEngine::get().playEffect(file, false, 1.0f, 0.0f, 1.0f);

@@ -229,21 +229,8 @@ void FaceSpa::createBody() {
   headTowel = createSprite(this, "tawal.png", {384, 897});
 
   for (Vec2 p : kDrops) {
-    Sprite* d = createSprite(this, "spa_waterdrops.png", p);
-    // Hung from its top edge, so that it grows downwards and its centre lies on the point.
-    d->setAnchorPoint({0.5f, 1.0f});
-    d->setPositionY(p.y + d->getContentSize().height / 2);
-    d->setOpacity(0);
-    d->setScale(0);
     float r1 = randomUnit(), r2 = randomUnit(), r3 = randomUnit();
-    d->runAction(RepeatForever::create(Sequence::create({
-        DelayTime::create(1.5f + 2 * r1),
-        ScaleTo::create(0.3f, 0.5f + 0.3f * r2),
-        MoveBy::create(1 + r3, {0, -15}),
-        ScaleTo::create(0, 0),
-        MoveBy::create(0, {0, 15}),
-    })));
-    waterDrops.push_back(d);
+    waterDrops.push_back(createWaterDrop(this, p, 1.5f + 2 * r1, 0.5f + 0.3f * r2, 1 + r3));
   }
 }
 
