@@ -12,10 +12,10 @@ fail. Run with an output folder (and a size) to add a screenshot of each step:
 """
 import sys
 
-SHOTS = sys.argv[1] if len(sys.argv) > 1 else None
-W, H = (int(v) for v in (sys.argv[2] if len(sys.argv) > 2 else "540x960").split("x"))
-DIFF_Y = round(max(0, H / (W / 768) - 1024) / 2, 2)
-DIFF_BTN = min(DIFF_Y, 260)  # the overlay's buttons stop 260 above the design area
+from script_lines import Script, fmt
+
+SCRIPT = Script(sys.argv)
+say, shot = SCRIPT.say, SCRIPT.shot
 
 # Panel tools' start positions and the probe's offset from the finger, by tool index.
 START = {1: (175, 135), 2: (384, 110), 3: (650, 110), 5: (193, 125), 6: (207, 145),
@@ -35,22 +35,6 @@ HAIRS = [(360, 799), (335, 818), (310, 822), (284, 813), (426, 798), (448, 813),
 PAD_SPOTS = [(312, 764), (470, 758)]
 SMUDGES = [(314, 762), (468, 760)]
 STEAM_AT = (405, 560)  # inside the steam area, origin (255, 405), size 300 x 315
-
-out = []
-
-
-def say(line):
-    out.append(line)
-
-
-def fmt(v):
-    return f"{v:.2f}".rstrip("0").rstrip(".")
-
-
-def shot(name):
-    if SHOTS:
-        say(f"shot {SHOTS}/{name}.png")
-
 
 def pick(tool):
     x, y = START[tool]
@@ -78,62 +62,38 @@ def sweep(tool, points, shot_after=None, name=None):
 DROP_AIMS = [(x, y + DROP_HALF - 7.5) for x, y in DROPS]
 
 say("# Level 6 (the face spa) from the title screen through the level map to the overlay's")
-say(f"# next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}). Points are in the running screen's layer")
-say("# units. Written by level6_gen.py: each 'move' puts the held tool's probe on a point of")
-say("# the face spa (guide points, drops, hairs, eye pad spots, smudges, the steam area).")
-say("wait 3.6")
-say("tap 384 285            # title screen: play")
-say("wait 9.6               # loading screen, then the map scrolls back to level 1")
-# Five and a half screens to the right, slowly enough that the map does not fling on:
-# level 6 (x 3842 on the map) ends up at x 384.
-for x2 in (100, 100, 100, 100, 100, 242):
-    say("down 700 500")
-    for i in range(1, 31):
-        say(f"move {fmt(700 + (x2 - 700) * i / 30)} 500")
-    say("wait 0.5")
-    say(f"up {x2} 500")
-    say("wait 0.5")
-say("wait 1")
-say(f"tap 384 {fmt(222 - DIFF_Y)}          # level 6")
-say("wait 7                 # loading screen")
-say("state")
+say(f"# next button, at {SCRIPT.w}x{SCRIPT.h} (iDiffY {fmt(SCRIPT.diff_y)}). Points are in the running")
+say("# screen's layer units. Written by level6_gen.py: each 'move' puts the held tool's probe on")
+say("# a point of the face spa (guide points, drops, hairs, eye pad spots, smudges, steam area).")
+# Five and a half screens to the right: level 6 (x 3842 on the map) ends up at x 384.
+SCRIPT.open_level(6, (100, 100, 100, 100, 100, 242), 384, 222)
 say("wait 0.5")
 shot("f00_start")
 
-say("# 1 brush 1: the first mask, one guide point per move")
-pick(1)
-sweep(1, GUIDES, shot_after=12, name="f01_mask1")
-release(0.5)
-shot("f02_mask1_on")
 
-say("# 2 shower: washes the first mask and the mud off, drops where it passes")
-pick(2)
-sweep(2, GUIDES, shot_after=12, name="f03_shower1")
-release(0.5)
-shot("f04_washed1")
 
-say("# 3 towel: 19 drops wiped")
-pick(3)
-sweep(3, DROP_AIMS, shot_after=10, name="f05_towel1")
-release(3.5)  # back, a second's wait, the group slides out and the next one in
-shot("f06_group2")
+def mask_step(tool, what, n):
+    say(f"# {n} {what}, one guide point per move")
+    pick(tool)
+    sweep(tool, GUIDES, shot_after=12, name=f"f{2 * n - 1:02d}_step{n}")
+    release(0.5)
+    shot(f"f{2 * n:02d}_step{n}_done")
 
-say("# 4 brush 2: the second mask")
-pick(5)
-sweep(5, GUIDES, shot_after=12, name="f07_mask2")
-release(0.5)
-shot("f08_mask2_on")
 
-say("# 5 shower again")
-pick(2)
-sweep(2, GUIDES, shot_after=12, name="f09_shower2")
-release(0.5)
+def towel_step(n):
+    say(f"# {n} towel: 19 drops wiped")
+    pick(3)
+    sweep(3, DROP_AIMS, shot_after=10, name=f"f{2 * n - 1:02d}_step{n}")
+    release(3.5)  # back, a second's wait, the group slides out and the next one in
+    shot(f"f{2 * n:02d}_step{n}_done")
 
-say("# 6 towel again")
-pick(3)
-sweep(3, DROP_AIMS, shot_after=10, name="f10_towel2")
-release(3.5)
-shot("f11_group3")
+
+mask_step(1, "brush 1: the first mask", 1)
+mask_step(2, "shower: washes the first mask and the mud off, drops where it passes", 2)
+towel_step(3)
+mask_step(5, "brush 2: the second mask", 4)
+mask_step(2, "shower again, the chin grime goes", 5)
+towel_step(6)
 
 say("# 7 steamer: 111 frames over the face")
 pick(6)
@@ -144,12 +104,9 @@ say("wait 1.2")
 release(0.5)
 shot("f13_steamed")
 
-say("# 8 towel a third time: the towel now stands 60 units left of its start")
+# the towel now stands 60 units left of its start
 START[3] = (590, 110)
-pick(3)
-sweep(3, DROP_AIMS, shot_after=10, name="f14_towel3")
-release(3.5)
-shot("f15_pads")
+towel_step(8)
 
 say("# 9 eye pads, one on each eye")
 pick(8)
@@ -193,11 +150,6 @@ shot("f23_spraying")
 say("wait 1.2")
 release(2.5)
 shot("f24_done")
-say("state")
-# The next button (144 units square) sits 130 + 0.55 x 144 below the top of the screen.
-say(f"tap 693.12 {fmt(1024 + DIFF_BTN - 130 - 0.55 * 144)}      # the overlay's next button")
-say("wait 1")
-say("state")
-say("quit")
+SCRIPT.press_next()
 
-print("\n".join(out))
+print(SCRIPT.text())
