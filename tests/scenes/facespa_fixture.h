@@ -115,6 +115,13 @@ struct Fixture : GameFixture {
     h.advance(0.3f);  // back on the panel, touches on again
   }
 
+  /// Brings in the tool group that stage `stage` slides in (the one before stays), and waits
+  /// until it stands.
+  void groupIn(int stage) {
+    s->stage = stage;
+    s->toolsMoving1();
+    h.advance(1.1f);
+  }
   /// Unlocks one tool where it starts and puts every other tool out of reach, to try a
   /// tool on its own.
   void only(int tool) {

@@ -370,9 +370,7 @@ TEST(FaceSpaPanel, WhileAPopupIsOpenEveryTouchIsIgnored) {
 TEST(FaceSpaPanel, ASecondFingerIsIgnoredWhileAToolIsHeld) {
   Fixture f;
   FaceSpa* s = f.s;
-  s->stage = 3;
-  s->toolsMoving1();
-  f.h.advance(1.1f);
+  f.groupIn(3);
   ASSERT_EQ(s->panelTools[FaceSpa::kPad2]->getOpacity(), 255);
   f.pick(FaceSpa::kPad1, 0);
   ASSERT_EQ(s->selectedTool, FaceSpa::kPad1);

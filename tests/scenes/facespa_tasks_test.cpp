@@ -290,9 +290,7 @@ TEST(FaceSpaSteam, TheSteamerFadesTheBlackheadsBringsTheDropsBackAndEndsAt111Fra
 TEST(FaceSpaEyePads, PadsGoOnEitherEyeOnlyOnceEach) {
   Fixture f;
   FaceSpa* s = f.s;
-  s->stage = 3;
-  s->toolsMoving1();
-  f.h.advance(1.1f);
+  f.groupIn(3);
   f.pick(FaceSpa::kPad2);
   f.probeTo({400, 500}, FaceSpa::kPad2);
   f.h.touchUp(s, s->currentPoint);
