@@ -68,24 +68,24 @@ say("# a point of the face spa (guide points, drops, hairs, eye pad spots, smudg
 # Five and a half screens to the right: level 6 (x 3842 on the map) ends up at x 384.
 SCRIPT.open_level(6, (100, 100, 100, 100, 100, 242), 384, 222)
 say("wait 0.5")
-shot("f00_start")
+shot("s00_start")
 
 
 
 def mask_step(tool, what, n):
     say(f"# {n} {what}, one guide point per move")
     pick(tool)
-    sweep(tool, GUIDES, shot_after=12, name=f"f{2 * n - 1:02d}_step{n}")
+    sweep(tool, GUIDES, shot_after=12, name=f"s{n:02d}_during")
     release(0.5)
-    shot(f"f{2 * n:02d}_step{n}_done")
+    shot(f"s{n:02d}_done")
 
 
 def towel_step(n):
     say(f"# {n} towel: 19 drops wiped")
     pick(3)
-    sweep(3, DROP_AIMS, shot_after=10, name=f"f{2 * n - 1:02d}_step{n}")
+    sweep(3, DROP_AIMS, shot_after=10, name=f"s{n:02d}_during")
     release(3.5)  # back, a second's wait, the group slides out and the next one in
-    shot(f"f{2 * n:02d}_step{n}_done")
+    shot(f"s{n:02d}_done")
 
 
 mask_step(1, "brush 1: the first mask", 1)
@@ -99,10 +99,10 @@ say("# 7 steamer: 111 frames over the face")
 pick(6)
 probe_to(6, STEAM_AT)
 say("wait 1")
-shot("f12_steam")
+shot("s07_during")
 say("wait 1.2")
 release(0.5)
-shot("f13_steamed")
+shot("s07_done")
 
 # the towel now stands 60 units left of its start
 START[3] = (590, 110)
@@ -115,22 +115,22 @@ probe_to(8, PAD_SPOTS[0])
 say("up 312 664")
 pick(9)
 probe_to(9, (PAD_SPOTS[1][0], PAD_SPOTS[1][1] - 60))
-shot("f16_pad")
+shot("s09_during")
 probe_to(9, PAD_SPOTS[1])
 say("up 470 658")
 say("wait 1")
-shot("f17_pads_on")
+shot("s09_done")
 say("wait 3.5")  # the pads fall away after 2 s; the tweezers come 2 s after that
-shot("f18_tweezers")
+shot("s10_before")
 
 say("# 10 tweezers: eight stray hairs")
 pick(10)
 sweep(10, HAIRS[:3])
 say("frames 4")
-shot("f19_plucking")
+shot("s10_during")
 sweep(10, HAIRS[3:])
 release(0.5)
-shot("f20_plucked")
+shot("s10_done")
 
 say("# 11 eye cleaner: 46 rubs on each smudge")
 pick(12)
@@ -138,18 +138,18 @@ for k, s in enumerate(SMUDGES):
     for i in range(46):
         probe_to(12, (s[0] + (6 if i % 2 else -6), s[1]))
         if k == 0 and i == 20:
-            shot("f21_cleaning")
+            shot("s11_during")
 release(3)
-shot("f22_spray")
+shot("s11_done")
 
 say("# 12 spray: 111 frames over the face")
 pick(11)
 probe_to(11, STEAM_AT)
 say("wait 1")
-shot("f23_spraying")
+shot("s12_during")
 say("wait 1.2")
 release(2.5)
-shot("f24_done")
+shot("s12_done")
 SCRIPT.press_next()
 
 print(SCRIPT.text())
