@@ -5,6 +5,7 @@
 #include "menus/MainScreen.h"
 #include "scenes/home_spa/BackSpa.h"
 #include "scenes/home_spa/CarRepairing.h"
+#include "scenes/home_spa/FaceSpa.h"
 #include "scenes/home_spa/SleepingView.h"
 #include "scenes/nails/Manicure.h"
 #include "scenes/styling/HairSelection.h"
@@ -30,6 +31,8 @@ SceneFactory sceneForCode(int code) {
       return &ContestDecoration::createScene;
     case 9:
       return &MakeUp::createScene;
+    case 6:
+      return &FaceSpa::createScene;
     case 100:
       return &MainScreen::createScene;
     default:

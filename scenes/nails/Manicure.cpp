@@ -296,20 +296,8 @@ void Manicure::addBubbles() {
 
 void Manicure::addWaterDrops() {
   for (Vec2 p : kDrops) {
-    Sprite* d = createSprite(this, "spa_waterdrops.png", p);
-    d->setOpacity(0);
-    d->setScale(0);
-    d->setAnchorPoint({0.5f, 1});
-    d->setPositionY(p.y + d->getContentSize().height / 2);
     float r1 = randomUnit(), r2 = randomUnit(), r3 = randomUnit();
-    d->runAction(RepeatForever::create(Sequence::create({
-        DelayTime::create(1.5f + 2 * r3),
-        ScaleTo::create(0.3f, 0.7f + 0.3f * r2),
-        MoveBy::create(1 + r1, {0, -15}),
-        ScaleTo::create(0, 0),
-        MoveBy::create(0, {0, 15}),
-    })));
-    waterDrops.push_back(d);
+    waterDrops.push_back(createWaterDrop(this, p, 1.5f + 2 * r3, 0.7f + 0.3f * r2, 1 + r1));
   }
 }
 
