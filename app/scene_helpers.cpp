@@ -67,11 +67,15 @@ void playSoundRepeat(Node* node, const std::string& file, float interval) {
 
 void stopSoundRepeat() { AudioEngine::get().stopEffect(static_cast<unsigned>(onSound)); }
 
-void FinishEffect(Node* parent, Vec2 at) {
+void FinishSparkles(Node* parent, Vec2 at) {
   RefPtr<ParticleSystem> done = ParticleSystem::create("toolCompletemakeup.plist");
   done->setPosition(at);
   done->setAutoRemoveOnFinish(true);
   parent->addChild(done, 100000);
+}
+
+void FinishEffect(Node* parent, Vec2 at) {
+  FinishSparkles(parent, at);
   particleSound();
   appriciation();
 }

@@ -35,6 +35,9 @@ extern const char* const kPraiseLines[7];
 /// The finish effect of a task: "toolCompletemakeup.plist" at `at` in `parent`, z 100000,
 /// removed when it ends, with a particle sound and a praise line.
 void FinishEffect(engine::Node* parent, engine::Vec2 at);
+/// The finish effect's sparkles alone, for scenes that start several at once and play the
+/// sounds once.
+void FinishSparkles(engine::Node* parent, engine::Vec2 at);
 
 /// Switches `listener` off and on again after `seconds`, timed by an action on `owner` (so
 /// the wait ends with the scene and pauses with the loop). Scenes' own `touchStop` uses it.
