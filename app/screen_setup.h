@@ -22,6 +22,18 @@ engine::TouchListener* addTouchListener(engine::Node* node,
                                         std::function<void(engine::Touch*)> moved = {},
                                         std::function<void(engine::Touch*)> ended = {});
 
+/// The same for a screen class's own onTouchBegan, onTouchMoved and onTouchEnded; a touch
+/// the system cancels ends like a release, so nothing stays held.
+template <class L>
+engine::TouchListener* addScreenTouches(L* layer) {
+  engine::TouchListener* t = addTouchListener(
+      layer, [layer](engine::Touch* touch) { return layer->onTouchBegan(touch); },
+      [layer](engine::Touch* touch) { layer->onTouchMoved(touch); },
+      [layer](engine::Touch* touch) { layer->onTouchEnded(touch); });
+  t->onTouchCancelled = [layer](engine::Touch* touch) { layer->onTouchEnded(touch); };
+  return t;
+}
+
 /// Creates the node's key listener `delay` seconds from now (screens ignore the back key
 /// while they open) and stores it in `*out` once it exists.
 void addKeyListenerAfter(engine::Node* node, float delay,

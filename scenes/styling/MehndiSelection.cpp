@@ -25,9 +25,7 @@ bool MehndiSelection::init() {
   if (!Layer::init()) return false;
   const bool hands = isHandMehndi;
 
-  RefPtr<CommonClass> common = CommonClass::create();
-  addChild(common, 1000, 555);
-  overlay = common.get();
+  overlay = addHennaOverlay(this);
   nextButton = createSprite(this, "uiNext.png", overlay->nextButton->getPosition(), 100);
   nextButton->setScale(0);
 
@@ -56,10 +54,7 @@ bool MehndiSelection::init() {
     if (available[i]) badges[i]->setScale(0);
   }
 
-  touchListener = addTouchListener(
-      this, [this](Touch* t) { return onTouchBegan(t); }, [this](Touch* t) { onTouchMoved(t); },
-      [this](Touch* t) { onTouchEnded(t); });
-  touchListener->onTouchCancelled = [this](Touch* t) { onTouchEnded(t); };
+  touchListener = addScreenTouches(this);
 
   setScale(iSx, iSy);
   return true;

@@ -57,8 +57,6 @@ const Vec2 kFootGuide[] = {
     {531, 479}, {589, 486}, {640, 491}, {471, 416}, {523, 409}, {572, 417}, {622, 439}, {650, 456},
     {490, 352}, {575, 374}, {584, 326}, {604, 413}, {620, 361}, {638, 423}, {650, 377}, {667, 419}};
 
-void stopToolSound() { AudioEngine::get().stopEffect(static_cast<unsigned>(onSound)); }
-
 }  // namespace
 
 RefPtr<Scene> MehndiView::createScene() { return sceneWithLayer<MehndiView>(); }
@@ -67,9 +65,7 @@ bool MehndiView::init() {
   if (!Layer::init()) return false;
   const bool hands = isHandMehndi;
 
-  RefPtr<CommonClass> common = CommonClass::create();
-  addChild(common, 1000, 555);
-  overlay = common.get();
+  overlay = addHennaOverlay(this);
 
   HennaLimb l = addHennaLimb(this, hands);
   background = l.background;
@@ -137,11 +133,8 @@ bool MehndiView::init() {
   } else {
     zones = {Rect{92, 300, 190, 570}, Rect{474, 300, 190, 570}};
   }
-  touchListener = addTouchListener(
-      this, [this](Touch* t) { return onTouchBegan(t); }, [this](Touch* t) { onTouchMoved(t); },
-      [this](Touch* t) { onTouchEnded(t); });
-  // A touch the system takes away is a release: the tool goes back to the panel.
-  touchListener->onTouchCancelled = [this](Touch* t) { onTouchEnded(t); };
+  // A touch the system takes away is a release: a held tool goes back to the panel.
+  touchListener = addScreenTouches(this);
 
   setScale(iSx, iSy);
   return true;
@@ -201,7 +194,7 @@ void MehndiView::onTouchEnded(Touch* touch) {
   storeTouch(touch);
   if (toolInHand == kNoTool) return;
   const int t = toolInHand;
-  stopToolSound();
+  stopSoundRepeat();
   toolInHand = kNoTool;
   touchStop(0.3f);
   Sprite* icon = icons[t - 1];
@@ -278,7 +271,7 @@ void MehndiView::drawWithCone() {
 void MehndiView::rub(int tool, int& counter) {
   if (!inZone(probe->getPosition()) || counter == kFull) return;
   if (counter >= 250) {
-    stopToolSound();
+    stopSoundRepeat();
     counter = kFull;
     stepDone(tool);
     return;
@@ -329,7 +322,7 @@ void MehndiView::stepDone(int tool) {
 }
 
 void MehndiView::showerDone() {
-  stopToolSound();
+  stopSoundRepeat();
   finalDesign->setOpacity(255);
   paste->setOpacity(0);
   finishSparkles();

@@ -6,6 +6,7 @@
 #include "app/scene_helpers.h"
 #include "engine/core/game_loop.h"
 #include "ui/AlertPopup.h"
+#include "ui/CommonClass.h"
 
 using namespace engine;
 
@@ -30,6 +31,12 @@ std::string numberedName(const char* pattern, int a, int b) {
 }
 
 bool popupOpen(const Node* layer) { return layer->getChildByTag(kPopupTag) != nullptr; }
+
+CommonClass* addHennaOverlay(Node* layer) {
+  RefPtr<CommonClass> common = CommonClass::create();
+  layer->addChild(common, 1000, 555);
+  return common.get();
+}
 
 HennaLimb addHennaLimb(Node* layer, bool hands) {
   HennaLimb out;

@@ -20,6 +20,11 @@ std::string numberedName(const char* pattern, int a, int b);
 /// True while the layer shows the confirmation popup.
 bool popupOpen(const engine::Node* layer);
 
+class CommonClass;
+
+/// The level overlay, added to the layer at z 1000 with tag 555.
+CommonClass* addHennaOverlay(engine::Node* layer);
+
 /// The background, the hand's shadow and the hand (hands), or the background and the legs
 /// (feet), added to the layer at z 0 in that order.
 struct HennaLimb {

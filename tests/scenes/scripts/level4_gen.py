@@ -13,6 +13,9 @@ import pathlib
 import re
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from script_lines import Script, fmt  # noqa: E402
+
 HERE = pathlib.Path(__file__).resolve().parent
 SOURCE = (HERE / "../../../scenes/nails/Manicure.cpp").read_text()
 SHOTS = sys.argv[1] if len(sys.argv) > 1 else None
@@ -41,20 +44,8 @@ PROBE = {0: (0, 60), 1: (0, 120), 2: (0, 60), 3: (-90, 50), 4: (0, 127), 5: (0, 
          6: (0, 100), 7: (65, 170), 8: (-20, -145), 9: (0, 80), 50: (0, 135)}
 BOTTLE_X = [130, 296, 472, 638]
 
-out = []
-
-
-def say(line):
-    out.append(line)
-
-
-def fmt(v):
-    return f"{v:.2f}".rstrip("0").rstrip(".")
-
-
-def shot(name):
-    if SHOTS:
-        say(f"shot {SHOTS}/{name}.png")
+SCRIPT = Script(SHOTS)
+say, shot = SCRIPT.say, SCRIPT.shot
 
 
 def pick(tool):
@@ -91,14 +82,8 @@ say("# held tool's probe on an item.")
 say("wait 3.6")
 say("tap 384 285            # title screen: play")
 say("wait 9.6               # loading screen, then the map scrolls back to level 1")
-# Three and a half screens to the right, slowly enough that the map does not fling on.
-for x2 in (100, 100, 100, 414):
-    say("down 700 500")
-    for i in range(1, 31):
-        say(f"move {fmt(700 + (x2 - 700) * i / 30)} 500")
-    say("wait 0.5")
-    say(f"up {x2} 500")
-    say("wait 0.5")
+# Three and a half screens to the right.
+SCRIPT.drag_map(2086)
 say("wait 1")
 say(f"tap 335 {fmt(196 - DIFF_Y)}          # level 4")
 say("wait 7                 # loading screen")
@@ -198,4 +183,4 @@ say("wait 1")
 say("state")
 say("quit")
 
-print("\n".join(out))
+print(SCRIPT.text())
