@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/Loading.h"
 #include "app/globals.h"
 #include "app/scene_helpers.h"
 #include "app/screen_setup.h"
@@ -10,6 +9,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/game_loop.h"
 #include "engine/render/erase_stroke.h"
+#include "scenes/styling/Ornament.h"
 #include "scenes/styling/henna_layout.h"
 #include "ui/CommonClass.h"
 
@@ -335,7 +335,7 @@ void MehndiView::showerDone() {
          icon->setVisible(true);
          icon->setOpacity(150);
        })}));
-  // The jewellery scene comes next; until it is part of the game the loading screen waits
-  // there, as it does for any screen the game does not have.
-  runAction(Sequence::create({DelayTime::create(2.0f), CallFunc::create([] { NextScene(-1); })}));
+  runAction(Sequence::create({DelayTime::create(2.0f), CallFunc::create([] {
+                                GameLoop::get().replaceScene(Ornament::createScene());
+                              })}));
 }

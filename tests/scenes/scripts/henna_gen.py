@@ -11,8 +11,11 @@ sources. Run:
     henna_gen.py 8 > level8.txt
     henna_gen.py 7 /tmp/shots 1080x2400 > /tmp/level7_shots.txt   (with a screenshot a step)
 """
-import math
+import pathlib
 import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from script_lines import Script, fmt  # noqa: E402
 
 LEVEL = int(sys.argv[1])
 HANDS = LEVEL == 7
@@ -57,37 +60,14 @@ FOOT_GUIDE = [(62, 399), (79, 442), (84, 361), (103, 431), (114, 346), (136, 416
               (479, 476), (531, 479), (589, 486), (640, 491), (471, 416), (523, 409), (572, 417),
               (622, 439), (650, 456), (490, 352), (575, 374), (584, 326), (604, 413), (620, 361),
               (638, 423), (650, 377), (667, 419)]
+# The jewellery: piece buttons in the list, the list's open place in the panel.
+PIECE_X0, PIECE_STEP = 150, 230
+HAND_LIST_AT, FOOT_LIST_AT = (7, -10), (14, 0)
 # The middle of a work zone: the drier, the lemon and the shower rub there.
 ZONE_MIDDLE = (360, 510) if HANDS else (187, 585)
 
-out = []
-
-
-def say(line):
-    out.append(line)
-
-
-def fmt(v):
-    return f"{v:.2f}".rstrip("0").rstrip(".")
-
-
-def shot(name):
-    if SHOTS:
-        say(f"shot {SHOTS}/l{LEVEL}_{name}.png")
-
-
-def drag_map(distance):
-    """Drags the map left by `distance` units, 600 at a time, slowly enough not to fling."""
-    while distance > 0:
-        step = min(600, distance)
-        x2 = 700 - step
-        say("down 700 500")
-        for i in range(1, 31):
-            say(f"move {fmt(700 + (x2 - 700) * i / 30)} 500")
-        say("wait 0.5")
-        say(f"up {fmt(x2)} 500")
-        say("wait 0.5")
-        distance -= step
+SCRIPT = Script(SHOTS, f"l{LEVEL}_")
+say, shot = SCRIPT.say, SCRIPT.shot
 
 
 say(f"# Level {LEVEL} (henna on the {'hands' if HANDS else 'feet'}) from the title screen through")
@@ -96,7 +76,7 @@ say("# in the running screen's layer units. Written by henna_gen.py.")
 say("wait 3.6")
 say("tap 384 285            # title screen: play")
 say("wait 9.6               # loading screen, then the map scrolls back to level 1")
-drag_map(MAP_OFFSET[LEVEL])
+SCRIPT.drag_map(MAP_OFFSET[LEVEL])
 say("wait 1")
 bx, by = MAP_BUTTON[LEVEL]
 say(f"tap {fmt(bx - MAP_OFFSET[LEVEL])} {fmt(by - DIFF_Y)}          # level {LEVEL}")
@@ -158,9 +138,53 @@ for k, name in ((2, "drier"), (3, "lemon"), (4, "shower")):
             shot(f"b{k}1_{name}")
     put_down(0.5)
     shot(f"b{k}2_{name}_done")
-say("wait 2")
+say("wait 2.2               # the jewellery follows 2 s after the shower")
 shot("c00_jewellery")
+
+
+def piece_at(i):
+    """Piece button i of an open list (scrolled to its left end), in the layer."""
+    x, y = PIECE_X0 + PIECE_STEP * (i - 1), PANEL_H / 2
+    if HANDS:  # the upright panel: turned a quarter right, scaled 0.86 along, 0.8 across
+        px, py = HAND_LIST_AT[0] + x, HAND_LIST_AT[1] + y
+        return 678 + 0.8 * (py - PANEL_H / 2), 400 - 0.86 * (px - PANEL_W / 2)
+    return 384 - PANEL_W / 2 + FOOT_LIST_AT[0] + x, PANEL_Y - DIFF_Y - PANEL_H / 2 + y
+
+
+def tap(p, note=""):
+    say(f"tap {fmt(p[0])} {fmt(p[1])}" + (f"      # {note}" if note else ""))
+
+
+CATEGORY_ICONS = ([(678, 640), (678, 400), (678, 160)] if HANDS else
+                  [(144, 110 - DIFF_Y), (384, 110 - DIFF_Y), (624, 110 - DIFF_Y)])
+CLOSE = (590, 775) if HANDS else (720, 255 - DIFF_Y)
+for c in (1, 2, 3):
+    tap(CATEGORY_ICONS[c - 1], f"category {c}")
+    say("wait 0.6")
+    if c == 1:
+        shot("c01_list")
+        # A locked piece offers the video; the host grants the reward, the back key closes
+        # the popup, and the piece can be worn.
+        tap(piece_at(2), "piece 2, locked")
+        say("wait 0.5")
+        shot("c02_popup")
+        say("host 4")
+        say("wait 0.2")
+        say("key back")
+        say("wait 0.3")
+        tap(piece_at(2), "piece 2, unlocked")
+    else:
+        tap(piece_at(4 - c), f"piece {4 - c}")
+    say("wait 0.5")
+    shot(f"c{c}3_worn")
+    tap(CLOSE, "close the list")
+    say("wait 0.6")
+say("wait 1")
+shot("c40_complete")
+say("state")
+say(f"tap {fmt(NEXT[0])} {fmt(NEXT[1])}      # the overlay's next button")
+say("wait 1")
 say("state")
 say("quit")
 
-print("\n".join(out))
+print(SCRIPT.text())
