@@ -2,6 +2,7 @@
 // takes, the cone along the guide points, the drier and the lemon over the work zones, the
 // shower's cross-fade, the tools' ways home and the hand-over to the jewellery.
 #include "henna_fixture.h"
+#include "scenes/styling/Ornament.h"
 
 using namespace engine;
 using namespace henna;
@@ -373,7 +374,9 @@ TEST(HennaApplication, TheShowerCrossFadesAcrossAReleaseThenHandsOver) {
     EXPECT_EQ(f.screen(), "MehndiView");
     EXPECT_FALSE(f.v->touchListener->isEnabled());
     f.h.advance(0.12f);
-    EXPECT_NE(f.screen(), "MehndiView");
+    EXPECT_EQ(f.screen(), "Ornament");
+    EXPECT_EQ(static_cast<Ornament*>(f.root())->finishedDesign->getFileName(),
+              hands ? "HMRmehndi3.png" : "LMRmehndi3.png");
   }
 }
 

@@ -157,21 +157,23 @@ def tap(p, note=""):
 
 CATEGORY_ICONS = ([(678, 640), (678, 400), (678, 160)] if HANDS else
                   [(144, 110 - DIFF_Y), (384, 110 - DIFF_Y), (624, 110 - DIFF_Y)])
+POPUP_YES = (524, 412)  # the confirmation popup's yes, in the scene's layer
 CLOSE = (590, 775) if HANDS else (720, 255 - DIFF_Y)
 for c in (1, 2, 3):
     tap(CATEGORY_ICONS[c - 1], f"category {c}")
     say("wait 0.6")
     if c == 1:
         shot("c01_list")
-        # A locked piece offers the video; the host grants the reward, the back key closes
-        # the popup, and the piece can be worn.
+        # A locked piece offers the video: yes asks the host for it, the host grants the
+        # reward, and the piece can be worn.
+        say("host 3                 # the host has a rewarded video ready")
         tap(piece_at(2), "piece 2, locked")
         say("wait 0.5")
         shot("c02_popup")
+        tap(POPUP_YES, "yes, the video")
+        say("wait 0.5")
         say("host 4")
         say("wait 0.2")
-        say("key back")
-        say("wait 0.3")
         tap(piece_at(2), "piece 2, unlocked")
     else:
         tap(piece_at(4 - c), f"piece {4 - c}")
