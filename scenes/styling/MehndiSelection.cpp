@@ -25,14 +25,10 @@ bool MehndiSelection::init() {
   if (!Layer::init()) return false;
   const bool hands = isHandMehndi;
 
-  overlay = addHennaOverlay(this);
+  addOverlayAndLimb(hands);
+  // Drawn above the limb whenever it is made; hidden until a design is chosen.
   nextButton = createSprite(this, "uiNext.png", overlay->nextButton->getPosition(), 100);
   nextButton->setScale(0);
-
-  HennaLimb l = addHennaLimb(this, hands);
-  background = l.background;
-  shadow = l.shadow;
-  limb = l.limb;
   preview = addHennaDesign(this, hands, "HMRmehndi%d.png", "LMRmehndi%d.png", hands ? 1 : 10);
   preview->setOpacity(0);
   nails = addHennaNails(this, hands);
@@ -58,10 +54,6 @@ bool MehndiSelection::init() {
 
   setScale(iSx, iSy);
   return true;
-}
-
-void MehndiSelection::storeTouch(Touch* touch) {
-  touchLocation = convertToNodeSpace(touch->getLocation());
 }
 
 void MehndiSelection::MainItemSelect(Button* sender, TouchEventType type) {

@@ -5,15 +5,13 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/core/layer.h"
 #include "engine/input/listeners.h"
 #include "engine/render/sprite.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/scroll_view.h"
+#include "scenes/styling/henna_layout.h"
 
-class CommonClass;
-
-class MehndiSelection : public engine::Layer {
+class MehndiSelection : public HennaLayer {
  public:
   static engine::RefPtr<engine::Scene> createScene();
   bool init() override;
@@ -28,15 +26,9 @@ class MehndiSelection : public engine::Layer {
   void onTouchMoved(engine::Touch* touch);
   void onTouchEnded(engine::Touch* touch);
 
-  CommonClass* overlay = nullptr;
   /// The scene's own next button, at scale 0 until a design is chosen.
   engine::Sprite* nextButton = nullptr;
-  engine::Sprite* background = nullptr;
-  engine::Sprite* shadow = nullptr;  ///< hands only
-  engine::Sprite* limb = nullptr;
   engine::Sprite* preview = nullptr;
-  engine::Sprite* nails = nullptr;
-  engine::Sprite* cloth = nullptr;
   engine::Sprite* panel = nullptr;
   engine::ScrollView* designList = nullptr;
   /// Index 0 holds design 1.
@@ -44,10 +36,7 @@ class MehndiSelection : public engine::Layer {
   std::array<engine::Sprite*, kDesignCount> badges{};
   /// Non-zero: the design may be chosen. Index 0 holds design 1.
   std::array<uint8_t, kDesignCount> available{};
-  engine::TouchListener* touchListener = nullptr;
-  engine::Vec2 touchLocation;
 
  private:
-  void storeTouch(engine::Touch* touch);
   void unlockAll();
 };

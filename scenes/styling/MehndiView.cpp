@@ -65,12 +65,7 @@ bool MehndiView::init() {
   if (!Layer::init()) return false;
   const bool hands = isHandMehndi;
 
-  overlay = addHennaOverlay(this);
-
-  HennaLimb l = addHennaLimb(this, hands);
-  background = l.background;
-  shadow = l.shadow;
-  limb = l.limb;
+  addOverlayAndLimb(hands);
   paste = addHennaDesign(this, hands, "HMGmehndi%d.png", "LMmehndi%d.png", SelectedMehndi);
   finalDesign = addHennaDesign(this, hands, "HMRmehndi%d.png", "LMRmehndi%d.png", SelectedMehndi);
   // The hand's nails lie over the cover picture; the feet's are part of it.
@@ -149,10 +144,6 @@ void MehndiView::DummyPushBack() {
 }
 
 void MehndiView::touchStop(float seconds) { pauseTouches(this, touchListener, seconds); }
-
-void MehndiView::storeTouch(Touch* touch) {
-  touchLocation = convertToNodeSpace(touch->getLocation());
-}
 
 Vec2 MehndiView::iconHome(int tool) const {
   Vec2 at = kIconAt[tool - 1];

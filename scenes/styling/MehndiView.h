@@ -6,15 +6,13 @@
 #include <array>
 #include <vector>
 
-#include "engine/core/layer.h"
 #include "engine/input/listeners.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
+#include "scenes/styling/henna_layout.h"
 
-class CommonClass;
-
-class MehndiView : public engine::Layer {
+class MehndiView : public HennaLayer {
  public:
   static engine::RefPtr<engine::Scene> createScene();
   bool init() override;
@@ -35,16 +33,10 @@ class MehndiView : public engine::Layer {
   void onTouchMoved(engine::Touch* touch);
   void onTouchEnded(engine::Touch* touch);
 
-  CommonClass* overlay = nullptr;
-  engine::Sprite* background = nullptr;
-  engine::Sprite* shadow = nullptr;  ///< hands only
-  engine::Sprite* limb = nullptr;
   /// The fresh paste, shown where the cone has wiped the cover away.
   engine::Sprite* paste = nullptr;
   /// The finished stain; its opacity is the shower's progress.
   engine::Sprite* finalDesign = nullptr;
-  engine::Sprite* nails = nullptr;
-  engine::Sprite* cloth = nullptr;
   engine::Sprite* probe = nullptr;
   engine::RenderTexture* coverTexture = nullptr;
   engine::Sprite* panel = nullptr;
@@ -61,11 +53,8 @@ class MehndiView : public engine::Layer {
   std::vector<engine::Vec2> guidePoints;
   int dryingCount = 0;
   int tool3Count = 0;
-  engine::TouchListener* touchListener = nullptr;
-  engine::Vec2 touchLocation;
 
  private:
-  void storeTouch(engine::Touch* touch);
   engine::Vec2 iconHome(int tool) const;
   bool inZone(engine::Vec2 p) const;
   void drawWithCone();

@@ -52,12 +52,7 @@ bool Ornament::init() {
   currentCategory = 0;
   worn = {};
   placed = {};
-  overlay = addHennaOverlay(this);
-
-  HennaLimb l = addHennaLimb(this, hands);
-  background = l.background;
-  shadow = l.shadow;
-  limb = l.limb;
+  addOverlayAndLimb(hands);
   finishedDesign =
       addHennaDesign(this, hands, "HMRmehndi%d.png", "LMRmehndi%d.png", SelectedMehndi);
   nails = addHennaNails(this, hands);
@@ -134,10 +129,6 @@ void Ornament::addScroll() {
     close->addTouchEventListener([this](Button* s, TouchEventType t) { MainItemSelect(s, t); });
   addChild(close, 0);
   closeButton = close.get();
-}
-
-void Ornament::storeTouch(Touch* touch) {
-  touchLocation = convertToNodeSpace(touch->getLocation());
 }
 
 bool Ornament::onTouchBegan(Touch* touch) {

@@ -2,19 +2,17 @@
 // The last scene of the henna levels: the hand (or the feet) with the finished design, and
 // three jewellery categories. A category's list of ten pieces slides into the panel; a tap
 // puts a piece on, a tap on the piece worn takes it off. A piece in every category completes
-// the level.
+// the level, once: the background's opacity is the latch (255 until then, 254 after).
 #include <array>
 #include <cstdint>
 
-#include "engine/core/layer.h"
 #include "engine/input/listeners.h"
 #include "engine/render/sprite.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/scroll_view.h"
+#include "scenes/styling/henna_layout.h"
 
-class CommonClass;
-
-class Ornament : public engine::Layer {
+class Ornament : public HennaLayer {
  public:
   static engine::RefPtr<engine::Scene> createScene();
   bool init() override;
@@ -34,14 +32,7 @@ class Ornament : public engine::Layer {
   void onTouchMoved(engine::Touch* touch);
   void onTouchEnded(engine::Touch* touch);
 
-  CommonClass* overlay = nullptr;
-  /// Its opacity is also the completion latch: 255 until the level is complete, then 254.
-  engine::Sprite* background = nullptr;
-  engine::Sprite* shadow = nullptr;  ///< hands only
-  engine::Sprite* limb = nullptr;
   engine::Sprite* finishedDesign = nullptr;
-  engine::Sprite* nails = nullptr;
-  engine::Sprite* cloth = nullptr;
   /// Index 0 holds category 1.
   std::array<engine::Sprite*, kCategories> ornaments{};
   engine::Sprite* panel = nullptr;
@@ -60,11 +51,8 @@ class Ornament : public engine::Layer {
   std::array<std::array<uint8_t, kPieces>, kCategories> available{};
   /// Set once a piece of the category has been put on.
   std::array<uint8_t, kCategories> placed{};
-  engine::TouchListener* touchListener = nullptr;
-  engine::Vec2 touchLocation;
 
  private:
-  void storeTouch(engine::Touch* touch);
   void openCategory(int k);
   void closeList(engine::Button* sender, engine::TouchEventType type);
   /// The piece whose thumbnail lies nearest the last touch along the list.

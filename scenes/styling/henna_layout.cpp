@@ -32,30 +32,29 @@ std::string numberedName(const char* pattern, int a, int b) {
 
 bool popupOpen(const Node* layer) { return layer->getChildByTag(kPopupTag) != nullptr; }
 
-CommonClass* addHennaOverlay(Node* layer) {
+void HennaLayer::addOverlayAndLimb(bool hands) {
   RefPtr<CommonClass> common = CommonClass::create();
-  layer->addChild(common, 1000, 555);
-  return common.get();
-}
-
-HennaLimb addHennaLimb(Node* layer, bool hands) {
-  HennaLimb out;
+  addChild(common, 1000, 555);
+  overlay = common.get();
   Size win = GameLoop::get().getWinSize();
   Vec2 centre{win.width / 2, win.height / 2};
   if (hands) {
-    out.background = createSprite(layer, "HMBG.jpg", centre);
-    out.background->setScale(1, bgS);
-    out.shadow = createSprite(layer, "HMShadow.png", {319, 421});
-    out.limb = createSprite(layer, "HMHand.png", {324, 417});
+    background = createSprite(this, "HMBG.jpg", centre);
+    background->setScale(1, bgS);
+    shadow = createSprite(this, "HMShadow.png", {319, 421});
+    limb = createSprite(this, "HMHand.png", {324, 417});
   } else {
-    out.background = createSprite(layer, "LMBG.jpg", centre);
+    background = createSprite(this, "LMBG.jpg", centre);
     // Widened upwards and downwards so the floor covers the extra height of tall screens.
-    Size s = out.background->getContentSize();
-    out.background->setTextureRect({0, -iDiffY, s.width, s.height + 2 * iDiffY});
-    out.limb = createSprite(layer, "LMLeg.png", {368, 255});
-    out.limb->setAnchorPoint({0.5f, 0});
+    Size s = background->getContentSize();
+    background->setTextureRect({0, -iDiffY, s.width, s.height + 2 * iDiffY});
+    limb = createSprite(this, "LMLeg.png", {368, 255});
+    limb->setAnchorPoint({0.5f, 0});
   }
-  return out;
+}
+
+void HennaLayer::storeTouch(Touch* touch) {
+  touchLocation = convertToNodeSpace(touch->getLocation());
 }
 
 Sprite* addHennaDesign(Node* layer, bool hands, const char* handPattern, const char* footPattern,

@@ -5,7 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/layer.h"
 #include "engine/core/node.h"
+#include "engine/input/listeners.h"
 #include "engine/render/sprite.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/scroll_view.h"
@@ -22,17 +24,27 @@ bool popupOpen(const engine::Node* layer);
 
 class CommonClass;
 
-/// The level overlay, added to the layer at z 1000 with tag 555.
-CommonClass* addHennaOverlay(engine::Node* layer);
-
-/// The background, the hand's shadow and the hand (hands), or the background and the legs
-/// (feet), added to the layer at z 0 in that order.
-struct HennaLimb {
+/// What the three henna scenes hold alike: the level overlay, the hand or the feet on their
+/// background with the nails and the sleeve or trouser hem, the touch listener and the last
+/// touch point.
+class HennaLayer : public engine::Layer {
+ public:
+  CommonClass* overlay = nullptr;
   engine::Sprite* background = nullptr;
   engine::Sprite* shadow = nullptr;  ///< hands only
   engine::Sprite* limb = nullptr;
+  engine::Sprite* nails = nullptr;
+  engine::Sprite* cloth = nullptr;
+  engine::TouchListener* touchListener = nullptr;
+  engine::Vec2 touchLocation;
+
+ protected:
+  /// The overlay (z 1000, tag 555), then at z 0 the background and the hand with its shadow
+  /// (hands) or the legs (feet).
+  void addOverlayAndLimb(bool hands);
+  /// Keeps the touch point, in the layer's coordinates.
+  void storeTouch(engine::Touch* touch);
 };
-HennaLimb addHennaLimb(engine::Node* layer, bool hands);
 
 /// A picture of henna design `design`, registered over the hand or the feet: the hand's
 /// pictures follow `handPattern`, the feet's `footPattern` (formats with one %d).

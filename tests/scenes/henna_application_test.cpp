@@ -20,13 +20,6 @@ struct ApplyFixture : HennaFixture {
   }
 };
 
-struct Placed {
-  const char* picture;
-  Vec2 at;
-  int z;
-  Vec2 anchor;
-};
-
 TEST(HennaApplication, BuildsTheLimbTheCoverAndThePanelInOrder) {
   for (bool hands : {true, false}) {
     SCOPED_TRACE(layoutName(hands));
@@ -34,42 +27,28 @@ TEST(HennaApplication, BuildsTheLimbTheCoverAndThePanelInOrder) {
     const float dy = iDiffY;
     std::vector<Placed> want;
     if (hands)
-      want = {{"HMBG.jpg", {384, 512}, 0, {0.5f, 0.5f}},
-              {"HMShadow.png", {319, 421}, 0, {0.5f, 0.5f}},
-              {"HMHand.png", {324, 417}, 0, {0.5f, 0.5f}},
-              {"HMGmehndi6.png", {325, 416}, 0, {0.5f, 0.5f}},
-              {"HMRmehndi6.png", {325, 416}, 0, {0.5f, 0.5f}},
-              {"", {384, 512}, 0, {0.5f, 0.5f}},  // the cover
-              {"MChandCloth.png", {404, 57}, 0, {0.5f, 1}},
-              {"HMPenal.png", {384, 106 - dy}, 0, {0.5f, 0.5f}}};
+      want = {{"HMBG.jpg", {384, 512}, {0.5f, 0.5f}},
+              {"HMShadow.png", {319, 421}, {0.5f, 0.5f}},
+              {"HMHand.png", {324, 417}, {0.5f, 0.5f}},
+              {"HMGmehndi6.png", {325, 416}, {0.5f, 0.5f}},
+              {"HMRmehndi6.png", {325, 416}, {0.5f, 0.5f}},
+              {"", {384, 512}, {0.5f, 0.5f}},  // the cover
+              {"MChandCloth.png", {404, 57}, {0.5f, 1}},
+              {"HMPenal.png", {384, 106 - dy}, {0.5f, 0.5f}}};
     else
-      want = {{"LMBG.jpg", {384, 512}, 0, {0.5f, 0.5f}},
-              {"LMLeg.png", {368, 255}, 0, {0.5f, 0}},
-              {"LMmehndi6.png", {368, 638}, 0, {0.5f, 0.5f}},
-              {"LMRmehndi6.png", {368, 638}, 0, {0.5f, 0.5f}},
-              {"LMLegNail.png", {370, 317}, 0, {0.5f, 0.5f}},
-              {"", {384, 512}, 0, {0.5f, 0.5f}},
-              {"LMcloth.png", {367, 936}, 0, {0.5f, 0}},
-              {"HMPenal.png", {384, 106 - dy}, 0, {0.5f, 0.5f}}};
+      want = {{"LMBG.jpg", {384, 512}, {0.5f, 0.5f}},
+              {"LMLeg.png", {368, 255}, {0.5f, 0}},
+              {"LMmehndi6.png", {368, 638}, {0.5f, 0.5f}},
+              {"LMRmehndi6.png", {368, 638}, {0.5f, 0.5f}},
+              {"LMLegNail.png", {370, 317}, {0.5f, 0.5f}},
+              {"", {384, 512}, {0.5f, 0.5f}},
+              {"LMcloth.png", {367, 936}, {0.5f, 0}},
+              {"HMPenal.png", {384, 106 - dy}, {0.5f, 0.5f}}};
     for (int k = 1; k <= 4; ++k)
-      want.push_back({"", {kIcons[k - 1].x, kIcons[k - 1].y - dy}, 0, {0.5f, 0.5f}});
-    std::vector<Node*> zeroZ;
-    for (auto& c : f.v->getChildren())
-      if (c->getLocalZOrder() == 0 &&
-          (dynamic_cast<Sprite*>(c.get()) || dynamic_cast<RenderTexture*>(c.get())))
-        zeroZ.push_back(c.get());
-    ASSERT_EQ(zeroZ.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i) {
-      SCOPED_TRACE(i);
-      auto* sp = dynamic_cast<Sprite*>(zeroZ[i]);
-      if (*want[i].picture) {
-        ASSERT_NE(sp, nullptr);
-        EXPECT_EQ(sp->getFileName(), want[i].picture);
-      }
-      EXPECT_EQ(zeroZ[i]->getPosition(), want[i].at);
-      EXPECT_EQ(zeroZ[i]->getAnchorPoint(), want[i].anchor);
-    }
-    EXPECT_EQ(zeroZ[5], f.v->coverTexture);
+      want.push_back({"", {kIcons[k - 1].x, kIcons[k - 1].y - dy}, {0.5f, 0.5f}});
+    std::vector<Node*> drawn = expectLayout(f.v, want);
+    ASSERT_GT(drawn.size(), 5u);
+    EXPECT_EQ(drawn[5], f.v->coverTexture);
     EXPECT_EQ(f.v->coverTexture->getPixelWidth(), 768);
     EXPECT_EQ(f.v->coverTexture->getPixelHeight(), 1024);
     // The hand's nails lie above the cover; the feet's are under it, in the list above.

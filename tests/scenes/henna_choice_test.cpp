@@ -13,12 +13,6 @@ namespace {
 
 constexpr float kFirstButtonX = 125, kButtonStep = 180;
 
-struct Placed {
-  const char* picture;
-  Vec2 at;
-  Vec2 anchor;
-};
-
 struct ChoiceFixture : HennaFixture {
   MehndiSelection* s = nullptr;
   explicit ChoiceFixture(bool hands, Size surface = {768, 1024}, int design = 10)
@@ -75,16 +69,7 @@ TEST(HennaChoice, BuildsTheLimbAndThePanelInOrder) {
                                     {"LMLegNail.png", {370, 317}, {0.5f, 0.5f}},
                                     {"LMcloth.png", {367, 936}, {0.5f, 0.0f}},
                                     {"HMPenal.png", {384, 106 - dy}, {0.5f, 0.5f}}};
-    std::vector<Sprite*> zeroZ;
-    for (auto& c : f.s->getChildren())
-      if (auto* sp = dynamic_cast<Sprite*>(c.get()); sp && c->getLocalZOrder() == 0)
-        zeroZ.push_back(sp);
-    ASSERT_EQ(zeroZ.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i) {
-      EXPECT_EQ(zeroZ[i]->getFileName(), want[i].picture) << i;
-      EXPECT_EQ(zeroZ[i]->getPosition(), want[i].at) << want[i].picture;
-      EXPECT_EQ(zeroZ[i]->getAnchorPoint(), want[i].anchor) << want[i].picture;
-    }
+    expectLayout(f.s, want);
     EXPECT_EQ(f.s->preview->getOpacity(), 0);
     EXPECT_EQ(f.s->getScaleX(), iSx);
     EXPECT_EQ(f.s->getScaleY(), iSy);

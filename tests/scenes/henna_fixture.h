@@ -65,6 +65,36 @@ inline Vec2 zoneMiddle(bool hands, int zone = 0) {
 
 inline const char* layoutName(bool hands) { return hands ? "hands" : "feet"; }
 
+/// A picture the layout wants at z 0 ("" for a node that shows no picture file, such as the
+/// cover texture), where and with what anchor.
+struct Placed {
+  std::string picture;
+  Vec2 at;
+  Vec2 anchor{0.5f, 0.5f};
+};
+/// Checks that the layer's children at z 0 that draw something (sprites, render textures)
+/// are, in drawing order, those wanted; returns them.
+inline std::vector<engine::Node*> expectLayout(engine::Node* layer,
+                                               const std::vector<Placed>& want) {
+  std::vector<engine::Node*> drawn;
+  for (auto& c : layer->getChildren())
+    if (c->getLocalZOrder() == 0 &&
+        (dynamic_cast<engine::Sprite*>(c.get()) || dynamic_cast<engine::RenderTexture*>(c.get())))
+      drawn.push_back(c.get());
+  EXPECT_EQ(drawn.size(), want.size());
+  for (std::size_t i = 0; i < std::min(drawn.size(), want.size()); ++i) {
+    SCOPED_TRACE(std::to_string(i) + " " + want[i].picture);
+    auto* sprite = dynamic_cast<engine::Sprite*>(drawn[i]);
+    if (!want[i].picture.empty()) {
+      EXPECT_NE(sprite, nullptr);
+      if (sprite) EXPECT_EQ(sprite->getFileName(), want[i].picture);
+    }
+    EXPECT_EQ(drawn[i]->getPosition(), want[i].at);
+    EXPECT_EQ(drawn[i]->getAnchorPoint(), want[i].anchor);
+  }
+  return drawn;
+}
+
 struct HennaFixture : GameFixture {
   bool hands;
   float jitter = 0;

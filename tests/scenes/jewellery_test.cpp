@@ -11,12 +11,6 @@ using namespace henna;
 
 namespace {
 
-struct Placed {
-  std::string picture;
-  Vec2 at;
-  Vec2 anchor;
-};
-
 // Where each category's ornament and sparkles go.
 const Vec2 kHandOrnamentAt[3] = {{379, 375}, {308, 618}, {390, 124}};
 const Vec2 kFootOrnamentAt[3] = {{368, 572}, {637, 415}, {368, 779}};
@@ -99,16 +93,7 @@ TEST(Jewellery, ShowsTheFinishedDesignAndNoJewelleryInOrder) {
                                     {"LOmain1.png", {144, 110 - dy}, {0.5f, 0.5f}},
                                     {"LOmain2.png", {384, 110 - dy}, {0.5f, 0.5f}},
                                     {"LOmain3.png", {624, 110 - dy}, {0.5f, 0.5f}}};
-    std::vector<Sprite*> zeroZ;
-    for (auto& c : f.o->getChildren())
-      if (auto* sp = dynamic_cast<Sprite*>(c.get()); sp && c->getLocalZOrder() == 0)
-        zeroZ.push_back(sp);
-    ASSERT_EQ(zeroZ.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i) {
-      EXPECT_EQ(zeroZ[i]->getFileName(), want[i].picture) << i;
-      EXPECT_EQ(zeroZ[i]->getPosition(), want[i].at) << want[i].picture;
-      EXPECT_EQ(zeroZ[i]->getAnchorPoint(), want[i].anchor) << want[i].picture;
-    }
+    expectLayout(f.o, want);
     for (int c = 1; c <= 3; ++c) {
       EXPECT_EQ(f.o->ornaments[c - 1]->getOpacity(), 0) << c;
       EXPECT_EQ(f.o->ornaments[c - 1]->getPosition(),
