@@ -10,6 +10,7 @@
 #include "scenes/nails/Manicure.h"
 #include "scenes/styling/HairSelection.h"
 #include "scenes/styling/MakeUp.h"
+#include "scenes/styling/MehndiSelection.h"
 
 // Codes of screens that are not part of the game yet return nothing, so the loading screen
 // stays where it is, as for any unknown code.
@@ -33,6 +34,9 @@ SceneFactory sceneForCode(int code) {
       return &MakeUp::createScene;
     case 6:
       return &FaceSpa::createScene;
+    case 7:
+    case 8:
+      return &MehndiSelection::createScene;
     case 100:
       return &MainScreen::createScene;
     default:

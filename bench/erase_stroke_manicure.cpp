@@ -15,67 +15,22 @@
 // --length L (200), --moves M (200), --runs R (7).
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/app_delegate.h"
 #include "app/globals.h"
 #include "bench_stats.h"
+#include "bench_strokes.h"
 #include "engine/core/game_loop.h"
 #include "engine/core/random.h"
 #include "engine/input/touch.h"
-#include "engine/platform/files.h"
 #include "engine/render/erase_stroke.h"
-#include "engine/render/image_io.h"
-#include "engine/render/texture.h"
 #include "scenes/nails/Manicure.h"
 
 using namespace engine;
 
 namespace {
-
-[[noreturn]] void usage(const char* what, const char* arg) {
-  std::fprintf(
-      stderr,
-      "erase_stroke_manicure: %s '%s' (--cold, --assets DIR, --brush N, --length L, --moves M, "
-      "--runs R)\n",
-      what, arg);
-  std::exit(2);
-}
-
-int readCount(const char* name, const char* text, int max) {
-  char* end = nullptr;
-  long v = std::strtol(text, &end, 10);
-  if (!end || *end || v <= 0 || v > max) usage("wants a positive whole number", name);
-  return static_cast<int>(v);
-}
-
-// A soft round brush: opaque centre, alpha falling to 0 over the outer third.
-std::string writeBrush(int side) {
-  std::string dir = (std::filesystem::temp_directory_path() / "erase_stroke_bench").string();
-  std::filesystem::create_directories(dir);
-  std::vector<uint8_t> px(static_cast<std::size_t>(side) * side * 4, 0);
-  float c = side / 2.0f, r = side / 2.0f;
-  for (int y = 0; y < side; ++y)
-    for (int x = 0; x < side; ++x) {
-      float d = std::hypot(x + 0.5f - c, y + 0.5f - r) / r;
-      float a = d <= 0.66f ? 1.0f : std::max(0.0f, (1.0f - d) / 0.34f);
-      uint8_t A = static_cast<uint8_t>(std::lround(a * 255));
-      uint8_t* p = &px[(static_cast<std::size_t>(y) * side + x) * 4];
-      p[0] = p[1] = p[2] = A;  // white, premultiplied
-      p[3] = A;
-    }
-  if (!savePng(dir + "/BurnSprite.png", side, side, px.data())) {
-    std::fprintf(stderr, "erase_stroke_manicure: cannot write the brush into %s\n", dir.c_str());
-    std::exit(1);
-  }
-  return dir;
-}
 
 struct RunResult {
   std::vector<double> ms;
@@ -151,44 +106,11 @@ RunResult runOnce(int length, int moves, bool cold) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string assets;
-  int brush = 64, length = 200, moves = 200, runs = 7;
-  bool cold = false;
-  for (int i = 1; i < argc; ++i) {
-    auto value = [&](const char* name) {
-      if (i + 1 >= argc) usage("needs a value", name);
-      return argv[++i];
-    };
-    if (!std::strcmp(argv[i], "--cold"))
-      cold = true;
-    else if (!std::strcmp(argv[i], "--assets"))
-      assets = value("--assets");
-    else if (!std::strcmp(argv[i], "--brush"))
-      brush = readCount("--brush", value("--brush"), 1024);
-    else if (!std::strcmp(argv[i], "--length"))
-      length = readCount("--length", value("--length"), 2000);
-    else if (!std::strcmp(argv[i], "--moves"))
-      moves = readCount("--moves", value("--moves"), 100000);
-    else if (!std::strcmp(argv[i], "--runs"))
-      runs = readCount("--runs", value("--runs"), 1000);
-    else
-      usage("unknown option", argv[i]);
-  }
-
-  Files& files = Files::get();
-  files.clearSearchPaths();
-  if (!assets.empty()) {
-    files.setAssetRoot(assets);
-    for (const char* f : kSearchFolders) files.addSearchPath(f);
-  } else {
-    files.setAssetRoot(writeBrush(brush));
-  }
-  Texture* eraser = TextureCache::get().addImage("BurnSprite.png");
-  if (eraser->isPlaceholder()) {
-    std::fprintf(stderr, "erase_stroke_manicure: no BurnSprite.png under %s\n",
-                 files.getAssetRoot().c_str());
-    return 1;
-  }
+  StrokeOptions o;
+  o.parse(argc, argv, true);
+  Texture* eraser = o.prepareFiles();
+  const int length = o.length, moves = o.moves, runs = o.runs;
+  const bool cold = o.cold;
 
   std::vector<double> medians, firsts;
   long erased = 0;

@@ -43,6 +43,10 @@ def fmt(v):
     return f"{v:.2f}".rstrip("0").rstrip(".")
 
 
+def tap(x, y, note=""):
+    say(f"tap {fmt(x)} {fmt(y)}" + (f"    # {note}" if note else ""))
+
+
 def shot(name):
     if _shots:
         say(f"shot {_shots}/{_prefix}{name}.png")
