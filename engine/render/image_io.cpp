@@ -6,6 +6,7 @@
 // The Debian libstb library carries the implementations; only the declarations are needed.
 #include <stb_image.h>
 #include <stb_image_write.h>
+#include <zlib.h>
 
 #include "engine/platform/files.h"
 
@@ -43,12 +44,82 @@ void appendToString(void* context, void* data, int size) {
                                              static_cast<std::size_t>(size));
 }
 
+uint32_t be32(const std::string& b, std::size_t at) {
+  const auto* p = reinterpret_cast<const unsigned char*>(b.data()) + at;
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// The bytes a PNG's filtered rows take: a filter byte and the packed pixels of each row, for
+// each of the seven reduced pictures of an interlaced one.
+uint64_t pngRawBytes(uint32_t w, uint32_t h, unsigned bitsPerPixel, bool interlaced) {
+  auto rows = [&](uint64_t pw, uint64_t ph) {
+    return pw == 0 || ph == 0 ? 0 : ph * (1 + (pw * bitsPerPixel + 7) / 8);
+  };
+  if (!interlaced) return rows(w, h);
+  static const int kStart[7][2] = {{0, 0}, {4, 0}, {0, 4}, {2, 0}, {0, 2}, {1, 0}, {0, 1}};
+  static const int kStep[7][2] = {{8, 8}, {8, 8}, {4, 8}, {4, 4}, {2, 4}, {2, 2}, {1, 2}};
+  uint64_t total = 0;
+  for (int p = 0; p < 7; ++p) {
+    uint64_t pw =
+        w > uint32_t(kStart[p][0]) ? (w - kStart[p][0] + kStep[p][0] - 1) / kStep[p][0] : 0;
+    uint64_t ph =
+        h > uint32_t(kStart[p][1]) ? (h - kStart[p][1] + kStep[p][1] - 1) / kStep[p][1] : 0;
+    total += rows(pw, ph);
+  }
+  return total;
+}
+
+// The decoder inflates a picture's data without bound (past the end of its input it reads
+// zeros), so a few hundred damaged bytes can make it ask for gigabytes. The data is inflated
+// once first, into a small buffer, and must end within the size the header gives.
+bool pngDataFits(const std::string& b) {
+  uint64_t limit = 0;
+  bool header = false, ended = false, ok = true;
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  unsigned char out[16384];
+  uint64_t total = 0;
+  for (std::size_t at = 8; ok && !ended && at + 12 <= b.size();) {
+    uint32_t len = be32(b, at);
+    if (len > b.size() - at - 12) break;  // cut short: the decoder refuses it anyway
+    const std::string type = b.substr(at + 4, 4);
+    const std::size_t data = at + 8;
+    at = data + len + 4;
+    if (type == "IHDR" && len >= 13) {
+      static const unsigned kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+      unsigned depth = uint8_t(b[data + 8]), color = uint8_t(b[data + 9]);
+      unsigned channels = color < 7 ? kChannels[color] : 0;
+      limit = pngRawBytes(be32(b, data), be32(b, data + 4), channels * depth,
+                          uint8_t(b[data + 12]) != 0);
+      header = channels != 0;
+    } else if (type == "IDAT" && header) {
+      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(b.data() + data));
+      z.avail_in = len;
+      while (z.avail_in > 0 && ok && !ended) {
+        z.next_out = out;
+        z.avail_out = sizeof out;
+        int r = inflate(&z, Z_NO_FLUSH);
+        total += sizeof out - z.avail_out;
+        if (r == Z_STREAM_END)
+          ended = true;
+        else if (r != Z_OK || total > limit)
+          ok = false;
+      }
+    } else if (type == "IEND") {
+      break;
+    }
+  }
+  inflateEnd(&z);
+  return ok && ended && total <= limit;
+}
+
 }  // namespace
 
 std::optional<DecodedImage> decodeImage(const std::string& bytes) {
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
   if (!isPng(bytes) && !isJpeg(bytes)) return std::nullopt;
   if (isJpeg(bytes) && !jpegIsComplete(bytes)) return std::nullopt;
+  if (isPng(bytes) && !pngDataFits(bytes)) return std::nullopt;
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   int len = static_cast<int>(bytes.size());
   int w = 0, h = 0, comp = 0;

@@ -1,6 +1,7 @@
 // Pictures: decoding, premultiplication, the texture cache and the placeholder.
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -106,6 +107,24 @@ TEST(Decode, RejectsWhatIsNotACompletePicture) {
       {"text", "<svg></svg>"},
   };
   for (const auto& [name, bytes] : cases) EXPECT_FALSE(Texture::decode(bytes)) << name;
+}
+
+// A damaged PNG of 418 bytes (found by fuzzing) whose compressed data never ends: the
+// decoder would inflate it until it asked for 2 GB. It is refused before it is decoded.
+TEST(Decode, RefusesDataThatInflatesPastThePicturesSize) {
+  auto bytes = readWholeFile(std::string(SALON_SOURCE_DIR) +
+                             "/tests/engine/data/png_inflating_without_end.png");
+  ASSERT_TRUE(bytes);
+  struct rusage before {
+  }, after{};
+  getrusage(RUSAGE_SELF, &before);
+  EXPECT_FALSE(decodeImage(*bytes));
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kB more at the peak";
+  // The same picture's header with whole data still decodes.
+  std::string png = pngOf(8, 1, std::vector<uint8_t>(8 * 4, 200));
+  ASSERT_TRUE(decodeImage(png));
+  EXPECT_EQ(decodeImage(png)->width, 8);
 }
 
 TEST(Decode, RefusesHugeClaimedSizes) {

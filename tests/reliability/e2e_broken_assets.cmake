@@ -13,6 +13,9 @@ set(salon_broken_levels
     # The next button's placeholder is 64 units wide, the button 144: the script taps it off
     # its centre, past the placeholder.
     "level4|state ViewNo=5|uiNext.png"
+    "level6|state ViewNo=7|"
+    "level7|state ViewNo=8|"
+    "level8|state ViewNo=9|"
     "level9|state ViewNo=10|"
     "level11|state ViewNo=12|"
     # The last level keeps ViewNo at 12: its fanfare shows that it was finished.

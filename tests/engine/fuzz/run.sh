@@ -25,7 +25,7 @@ esac
 # shellcheck disable=SC2086
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined,float-cast-overflow \
   -fno-sanitize-recover=all -I. -isystem /usr/include/stb "$harness" $engine_sources \
-  -lpugixml -lstb -lpthread -o "$out/fuzz"
+  -lpugixml -lstb -lz -lpthread -o "$out/fuzz"
 cp "${corpus[@]}" "$out/corpus/"
 "$out/fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "${extra[@]}" \
   "$out/corpus" 2>&1 | tail -n 5
