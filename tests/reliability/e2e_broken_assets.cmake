@@ -8,20 +8,24 @@
 include_guard(GLOBAL)
 set(salon_broken_levels
     "level1|state ViewNo=2|"
-    "level2|state ViewNo=3|"
+    # The opened hood's placeholder is smaller than the hood the script taps to close.
+    "level2|state ViewNo=3|CRopen2.png"
     "level3|state ViewNo=4|"
     # The next button's placeholder is 64 units wide, the button 144: the script taps it off
     # its centre, past the placeholder.
     "level4|state ViewNo=5|uiNext.png"
     "level6|state ViewNo=7|"
-    "level7|state ViewNo=8|"
+    # The design panel's placeholder is narrower than the list the script scrolls.
+    "level7|state ViewNo=8|HMPenal.png"
     "level8|state ViewNo=9|"
-    "level9|state ViewNo=10|"
+    # The category bar lays its tools out by their widths, and the item list sits in the
+    # panel: with placeholders the script's taps land elsewhere.
+    "level9|state ViewNo=10|MVpanel.png MVtool4.png MVtool8.png MVtool9.png MVtool10.png"
     "level11|state ViewNo=12|"
     # The last level keeps ViewNo at 12: its fanfare shows that it was finished.
     "level12|sound play \"Level_Complete_Done.mp3\"|CDPanel.png CDthumb11.png CDthumb21.png CDthumb31.png CDthumb41.png")
 set(salon_scripts ${CMAKE_CURRENT_LIST_DIR}/../scenes/scripts)
-set(salon_broken_shards 2)
+set(salon_broken_shards 3)
 foreach(row IN LISTS salon_broken_levels)
   string(REPLACE "|" ";" fields "${row}")
   list(GET fields 0 level)
