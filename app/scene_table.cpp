@@ -7,6 +7,7 @@
 #include "scenes/home_spa/CarRepairing.h"
 #include "scenes/home_spa/SleepingView.h"
 #include "scenes/nails/Manicure.h"
+#include "scenes/styling/GirlDressup.h"
 #include "scenes/styling/HairSelection.h"
 #include "scenes/styling/MakeUp.h"
 
@@ -30,6 +31,8 @@ SceneFactory sceneForCode(int code) {
       return &ContestDecoration::createScene;
     case 9:
       return &MakeUp::createScene;
+    case 10:
+      return &GirlDressup::createScene;
     case 100:
       return &MainScreen::createScene;
     default:
