@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/scene_table.h"
+#include "makeup_face_table.h"
 #include "makeup_fixture.h"
 
 using namespace engine;
@@ -10,17 +11,6 @@ using namespace engine;
 namespace {
 
 constexpr float kParked = 999999;
-
-// The face in drawing order: category (-1 the eye white, 0 the bare face) and position.
-struct FacePlace {
-  int category;
-  Vec2 at;
-};
-const FacePlace kFace[] = {
-    {-1, {349, 734}}, {2, {350, 734}}, {0, {392, 478}}, {5, {350, 741}},
-    {4, {349, 738}},  {6, {350, 591}}, {8, {342, 388}}, {7, {352, 631}},
-    {1, {392, 600}},  {3, {350, 613}}, {9, {350, 751}}, {10, {426, 664}},
-};
 
 Node* facePart(MakeUp* m, int category) {
   if (category == -1) return m->eyeWhite;
