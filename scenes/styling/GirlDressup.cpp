@@ -60,6 +60,24 @@ std::string toolPicture(int category, bool current) {
   return itemPicture(current ? "DressMainTool1%d.png" : "DressMainTool%d.png", category, 0);
 }
 
+// A list filling the width of its panel, `view` of its height, with an inner container
+// `inner` times its height; it does not bounce or swallow touches and starts at its top.
+ScrollView* addPanelList(Sprite* panel, Vec2 at, float view, float inner) {
+  Size p = panel->getContentSize();
+  RefPtr<ScrollView> list = ScrollView::create();
+  list->setDirection(ScrollView::Direction::Vertical);
+  list->setContentSize({p.width, view * p.height});
+  list->setPosition(at);
+  list->setInnerContainerSize({p.width, inner * p.height});
+  list->setBounceEnabled(false);
+  list->setScrollBarEnabled(false);
+  list->setTouchEnabled(true);
+  list->setSwallowTouches(false);
+  panel->addChild(list);
+  list->scrollToTop(0.005f, true);
+  return list.get();
+}
+
 }  // namespace
 
 RefPtr<Scene> GirlDressup::createScene() { return sceneWithLayer<GirlDressup>(); }
@@ -79,19 +97,7 @@ bool GirlDressup::init() {
   createBody();
 
   categoryPanel = createSprite(this, "DVPanel.png", {64, 400});
-  Size panel = categoryPanel->getContentSize();
-  RefPtr<ScrollView> list = ScrollView::create();
-  list->setDirection(ScrollView::Direction::Vertical);
-  list->setContentSize({panel.width, 0.99f * panel.height});
-  list->setPosition({0, 4});
-  list->setInnerContainerSize({panel.width, 1.145f * panel.height});
-  list->setBounceEnabled(false);
-  list->setScrollBarEnabled(false);
-  list->setTouchEnabled(true);
-  list->setSwallowTouches(false);
-  categoryPanel->addChild(list);
-  categoryList = list.get();
-  categoryList->scrollToTop(0.005f, true);
+  categoryList = addPanelList(categoryPanel, {0, 4}, 0.99f, 1.145f);
 
   for (int k = 1; k <= kCategories; ++k) {
     RefPtr<Button> b = Button::create(toolPicture(k, k == currentCategory));
@@ -113,9 +119,7 @@ bool GirlDressup::init() {
 }
 
 void GirlDressup::createBody() {
-  RefPtr<Layer> container = Layer::create();
-  addChild(container);
-  bodyContainer = container.get();
+  bodyContainer = addPlainLayer(this);
   bodyContainer->setPositionX(-50);
   // Taller screens have room for a larger girl; at exactly 100 she keeps her own size.
   if (iDiffY > 250) {
@@ -132,9 +136,7 @@ void GirlDressup::createBody() {
 
   // The face is built where the make-up level builds it and then shifted by twice the window
   // width, which at this layer's scale and place brings it onto the girl's head.
-  RefPtr<Layer> small = Layer::create();
-  bodyContainer->addChild(small);
-  faceLayer = small.get();
+  faceLayer = addPlainLayer(bodyContainer);
   faceLayer->setScale(0.32f);
   faceLayer->setPosition({562, 287});
   face = addMadeUpFace(faceLayer, "MVface2.png");
@@ -166,19 +168,7 @@ void GirlDressup::addScroll() {
     for (int i = 1; i <= kItems; ++i) available[d - 1][i - 1] = lockedAtStart(d, i) ? 0 : 1;
 
   itemPanel = createSprite(this, "DVPanel.png", {704, 400});
-  Size panel = itemPanel->getContentSize();
-  RefPtr<ScrollView> list = ScrollView::create();
-  list->setDirection(ScrollView::Direction::Vertical);
-  list->setContentSize({panel.width, 0.97f * panel.height});
-  list->setPosition({0, 10});
-  list->setInnerContainerSize({panel.width, 2.05f * panel.height});
-  list->setBounceEnabled(false);
-  list->setTouchEnabled(true);
-  list->setScrollBarEnabled(false);
-  list->setSwallowTouches(false);
-  itemPanel->addChild(list);
-  itemList = list.get();
-  itemList->scrollToTop(0.005f, true);
+  itemList = addPanelList(itemPanel, {0, 10}, 0.97f, 2.05f);
 
   float width = itemList->getContentSize().width;
   for (int i = 1; i <= kItems; ++i) {
@@ -234,12 +224,7 @@ void GirlDressup::fillList() {
 }
 
 void GirlDressup::MainItemSelect(Button* sender, TouchEventType type) {
-  if (type != TouchEventType::Ended) return;
-  if (sender->getNumberOfRunningActions() != 0 || getChildByTag(kPopupTag) ||
-      sender->getTag() == currentCategory || listMoving())
-    return;
-  SimpleEffect(sender);
-  tapSound();
+  if (!acceptCategoryTap(this, sender, type, currentCategory, itemList)) return;
   categoryButtons[currentCategory - 1]->loadTextureNormal(toolPicture(currentCategory, false));
   currentCategory = sender->getTag();
   sender->loadTextureNormal(toolPicture(currentCategory, true));

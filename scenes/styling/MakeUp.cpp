@@ -148,9 +148,7 @@ bool MakeUp::init() {
 }
 
 void MakeUp::createBody() {
-  RefPtr<Layer> container = Layer::create();
-  addChild(container);
-  faceContainer = container.get();
+  faceContainer = addPlainLayer(this);
   faceContainer->setPositionX(-50);
   faceContainer->setScale(iDiffY < 100 ? 1.0f : 1.2f);
   faceContainer->setPositionY(-100);
@@ -178,12 +176,7 @@ void MakeUp::placeBadges() {
 bool MakeUp::listMoving() const { return itemList->getNumberOfRunningActions() != 0; }
 
 void MakeUp::MainItemSelect(Button* sender, TouchEventType type) {
-  if (type != TouchEventType::Ended) return;
-  if (sender->getNumberOfRunningActions() != 0 || getChildByTag(kPopupTag) ||
-      sender->getTag() == currentCategory || listMoving())
-    return;
-  SimpleEffect(sender);
-  tapSound();
+  if (!acceptCategoryTap(this, sender, type, currentCategory, itemList)) return;
   currentCategory = sender->getTag();
   itemList->runAction(
       Sequence::create({MoveBy::create(0.3f, {kListSlide, 0}), CallFunc::create([this] {

@@ -51,6 +51,22 @@ MadeUpFace addMadeUpFace(Node* parent, const std::string& bareFace) {
   return face;
 }
 
+bool acceptCategoryTap(Node* layer, Button* sender, TouchEventType type, int current, Node* list) {
+  if (type != TouchEventType::Ended) return false;
+  if (sender->getNumberOfRunningActions() != 0 || layer->getChildByTag(1010) ||
+      sender->getTag() == current || list->getNumberOfRunningActions() != 0)
+    return false;
+  SimpleEffect(sender);
+  tapSound();
+  return true;
+}
+
+Layer* addPlainLayer(Node* parent) {
+  RefPtr<Layer> layer = Layer::create();
+  parent->addChild(layer);
+  return layer.get();
+}
+
 SparklePair addSparklePair(Node* parent) {
   SparklePair pair{};
   for (auto& s : pair) {

@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/layer.h"
 #include "engine/core/node.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/sprite.h"
+#include "engine/widgets/button.h"
 
 /// The sprites of one made-up face.
 struct MadeUpFace {
@@ -28,6 +30,16 @@ std::string makeUpPicture(int category, int item);
 /// Adds the eye white, the bare face `bareFace` and the ten make-up layers (each wearing its
 /// `SetItem` value) to `parent` at z 0, in their drawing order.
 MadeUpFace addMadeUpFace(engine::Node* parent, const std::string& bareFace);
+
+/// Whether a category button's touch event switches the category, with the press effect and
+/// tap sound when it does: only a release, on a button whose press effect is over, naming
+/// another category than `current`, while no popup (tag 1010) is open on `layer` and the
+/// item `list` is at rest (a second slide would start from a displaced place).
+bool acceptCategoryTap(engine::Node* layer, engine::Button* sender, engine::TouchEventType type,
+                       int current, engine::Node* list);
+
+/// A new plain (window-sized) layer added to `parent` at z 0.
+engine::Layer* addPlainLayer(engine::Node* parent);
 
 using SparklePair = std::array<engine::ParticleSystem*, 2>;
 /// Two "toolCompletemakeup.plist" emitters on `parent` at z 100000, parked out of sight.

@@ -5,6 +5,7 @@
 #include "dressup_fixture.h"
 #include "engine/render/label.h"
 #include "host/demoClass.h"
+#include "styling_checks.h"
 
 using namespace engine;
 
@@ -215,13 +216,7 @@ TEST(DressupLocked, LockedItemAsksForAVideoAndChangesNothing) {
   int presses = f.played("Other button.mp3"), praise = praises(f);
   f.tapItem(2);
   AlertPopup* popup = f.popup();
-  ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(popup->getLocalZOrder(), 10000);
-  EXPECT_FALSE(popup->exitFlag);
-  bool asked = false;
-  for (Label* l : f.h.findAll<Label>())
-    asked = asked || l->getString() == "Watch a short video ad to unlock all items";
-  EXPECT_TRUE(asked);
+  expectVideoQuestion(f.h, popup);
   EXPECT_EQ(f.played("Other button.mp3"), presses + 1);
   EXPECT_EQ(praises(f), praise);
   EXPECT_EQ(SetItem[11], 1);

@@ -3,13 +3,11 @@
 // and her blink.
 #include "app/scene_table.h"
 #include "dressup_fixture.h"
-#include "makeup_face_table.h"
+#include "styling_checks.h"
 
 using namespace engine;
 
 namespace {
-
-constexpr float kParked = 999999;
 
 TEST(DressupScene, SceneCodeTenOpensIt) {
   DressupFixture f;
@@ -152,13 +150,7 @@ TEST(DressupScene, GirlIsBuiltInOrder) {
   EXPECT_EQ(g->arm->pictureName(), "DressBodyHand.png");
   EXPECT_FLOAT_EQ(g->faceLayer->getScaleX(), 0.32f);
   EXPECT_FLOAT_EQ(g->faceLayer->getScaleY(), 0.32f);
-  for (ParticleSystem* s : g->sparkles) {
-    EXPECT_EQ(s->getParent(), g->bodyContainer);
-    EXPECT_EQ(s->getLocalZOrder(), 100000);
-    EXPECT_EQ(s->getFile(), "toolCompletemakeup.plist");
-    EXPECT_FLOAT_EQ(s->getPositionX(), kParked);
-    EXPECT_FLOAT_EQ(s->getPositionY(), kParked);
-  }
+  expectParkedSparkles(g->sparkles, g->bodyContainer);
 }
 
 // The make-up chosen in level 9 is on the girl's head: the make-up level's face, with the
@@ -171,19 +163,7 @@ TEST(DressupScene, FaceWearsTheMakeUpOfTheLookRecord) {
   GirlDressup* g = f.g;
   auto& kids = g->faceLayer->getChildren();
   ASSERT_EQ(kids.size(), std::size(kFace));
-  for (std::size_t i = 0; i < std::size(kFace); ++i) {
-    const FacePlace& p = kFace[i];
-    SCOPED_TRACE("category " + std::to_string(p.category));
-    Node* n = kids[i].get();
-    std::string picture =
-        p.category == -1  ? "MVeyeWhite.png"
-        : p.category == 0 ? "MVface2.png"
-                          : DressupFixture::format("MVuse%d%d.png", p.category, look[p.category]);
-    EXPECT_EQ(n->pictureName(), picture);
-    EXPECT_FLOAT_EQ(n->getPositionX(), p.at.x - 1536);
-    EXPECT_FLOAT_EQ(n->getPositionY(), p.at.y);
-    EXPECT_TRUE(n->isVisible());
-  }
+  expectFace(kids, look, "MVface2.png", -1536);
   EXPECT_EQ(g->face.parts[0], kids[2].get());
   EXPECT_EQ(g->face.eyeWhite, kids[0].get());
   for (int c = 1; c <= 10; ++c) EXPECT_EQ(SetItem[c], look[c]);
