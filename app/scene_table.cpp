@@ -8,6 +8,7 @@
 #include "scenes/home_spa/FaceSpa.h"
 #include "scenes/home_spa/SleepingView.h"
 #include "scenes/nails/Manicure.h"
+#include "scenes/styling/GirlDressup.h"
 #include "scenes/styling/HairSelection.h"
 #include "scenes/styling/MakeUp.h"
 #include "scenes/styling/MehndiSelection.h"
@@ -26,17 +27,19 @@ SceneFactory sceneForCode(int code) {
       return &BackSpa::createScene;
     case 4:
       return &Manicure::createScene;
-    case 11:
-      return &HairSelection::createScene;
-    case 12:
-      return &ContestDecoration::createScene;
-    case 9:
-      return &MakeUp::createScene;
     case 6:
       return &FaceSpa::createScene;
     case 7:
     case 8:
       return &MehndiSelection::createScene;
+    case 9:
+      return &MakeUp::createScene;
+    case 10:
+      return &GirlDressup::createScene;
+    case 11:
+      return &HairSelection::createScene;
+    case 12:
+      return &ContestDecoration::createScene;
     case 100:
       return &MainScreen::createScene;
     default:

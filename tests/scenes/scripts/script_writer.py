@@ -55,12 +55,23 @@ def shot(name):
 def drag_slowly(x1, x2, y, steps=30):
     """Drags from x1 to x2 along y; the finger rests before it lifts, so a scroll view under
     it moves by the finger's travel and does not glide on."""
-    say(f"down {fmt(x1)} {fmt(y)}")
+    drag_slowly_between((x1, y), (x2, y), steps)
+
+
+def drag_slowly_between(p1, p2, steps=30):
+    """The same from point p1 to point p2, in any direction."""
+    say(f"down {fmt(p1[0])} {fmt(p1[1])}")
     for i in range(1, steps + 1):
-        say(f"move {fmt(x1 + (x2 - x1) * i / steps)} {fmt(y)}")
+        t = i / steps
+        say(f"move {fmt(p1[0] + (p2[0] - p1[0]) * t)} {fmt(p1[1] + (p2[1] - p1[1]) * t)}")
     say("wait 0.5")
-    say(f"up {fmt(x2)} {fmt(y)}")
+    say(f"up {fmt(p2[0])} {fmt(p2[1])}")
     say("wait 0.5")
+
+
+def map_to(offset):
+    """Drags the level map from its left end until its content stands at x = offset."""
+    drag_map(-offset)
 
 
 def scroll_map(ends):
