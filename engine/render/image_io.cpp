@@ -3,12 +3,13 @@
 #include <climits>
 #include <cstring>
 
-// The Debian libstb library carries the implementations; only the declarations are needed.
-#include <stb_image.h>
+// The Debian libstb library carries the writer; the decoder is our own build of the image
+// library (picture_decoder.cpp).
 #include <stb_image_write.h>
 #include <zlib.h>
 
 #include "engine/platform/files.h"
+#include "engine/render/picture_decoder.h"
 
 namespace engine {
 namespace {
@@ -120,12 +121,12 @@ std::optional<DecodedImage> decodeImage(const std::string& bytes) {
   if (!isPng(bytes) && !isJpeg(bytes)) return std::nullopt;
   if (isJpeg(bytes) && !jpegIsComplete(bytes)) return std::nullopt;
   if (isPng(bytes) && !pngDataFits(bytes)) return std::nullopt;
-  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   int len = static_cast<int>(bytes.size());
   int w = 0, h = 0, comp = 0;
-  if (!stbi_info_from_memory(data, len, &w, &h, &comp)) return std::nullopt;
+  if (!pictureInfo(data, len, w, h, comp)) return std::nullopt;
   if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) return std::nullopt;
-  stbi_uc* px = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
+  uint8_t* px = decodePicture(data, len, w, h);
   if (!px) return std::nullopt;
   DecodedImage img;
   if (w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide) {
@@ -133,7 +134,7 @@ std::optional<DecodedImage> decodeImage(const std::string& bytes) {
     img.height = h;
     img.rgba.assign(px, px + static_cast<std::size_t>(w) * h * 4);
   }
-  stbi_image_free(px);
+  freePicture(px);
   if (img.rgba.empty()) return std::nullopt;
   return img;
 }

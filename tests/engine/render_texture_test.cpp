@@ -127,6 +127,19 @@ TEST(Decode, RefusesDataThatInflatesPastThePicturesSize) {
   EXPECT_EQ(decodeImage(png)->width, 8);
 }
 
+// A damaged JPEG (found by fuzzing) whose Huffman tables contradict themselves tripped an
+// assertion inside the distribution's decoder, which aborted the game. Our own build of the
+// decoder goes on: the picture is refused or decodes to what its header says.
+TEST(Decode, AJpegWhoseTablesContradictThemselvesDoesNotStopTheGame) {
+  auto bytes = readWholeFile(std::string(SALON_SOURCE_DIR) +
+                             "/tests/engine/data/jpeg_contradicting_huffman_tables.jpg");
+  ASSERT_TRUE(bytes);
+  if (auto img = decodeImage(*bytes)) {
+    EXPECT_EQ(img->rgba.size(), std::size_t(img->width) * img->height * 4);
+  }
+  EXPECT_TRUE(decodeImage(jpegOf(16, 16, 90)));  // a whole one still decodes
+}
+
 TEST(Decode, RefusesHugeClaimedSizes) {
   // A valid header claiming 100000 x 1 pixels must not be honoured.
   std::string png = pngOf(1, 1, {1, 2, 3, 4});
