@@ -16,19 +16,17 @@ using namespace engine;
 
 namespace {
 
-// Pictures, homes, in-hand turns, and where the in-hand tool and the probe sit relative to
-// the finger.
-const NailSalonLayer::Tool kTools[Manicure::kToolCount] = {
-    {"MCsoap.png", "MCsoapUse.png", {135, 105}, 0, {0, 60}, {0, 60}},
-    {"SVtool2.png", "SVuseTool2.png", {384, 100}, 0, {5, 70}, {0, 120}},
-    {"SVtool3.png", "SVuseTool3.png", {640, 100}, 0, {0, 60}, {0, 60}},
-    {"BS_tubetoool.png", "BS_tubeUsetool.png", {234, 102}, 90, {-25, 15}, {-90, 50}},
-    {"PCuseTool5.png", "PCuseTool5.png", {165, 140}, 20, {-5, 75}, {0, 127}},
-    {"SVtool2.png", "SVuseTool2.png", {384, 100}, 0, {5, 70}, {0, 120}},
-    {"SVtool3.png", "SVuseTool3.png", {640, 100}, 0, {0, 60}, {0, 100}},
-    {"MCtool2.png", "MCuseTool2.png", {534, 100}, 90, {40, 100}, {65, 170}},
-    {"MCtool1.png", "MCuseTool1.png", {234, 100}, 0, {60, -80}, {-20, -145}},
-    {"MCtool3.png", "MCtool3.png", {534, 130}, 0, {0, 60}, {0, 80}},
+// The manicure's own tools: plucker, clipper and fish-bowl tub.
+const NailSalonLayer::Tool kOwnTools[3] = {
+    {"MCtool2.png", "MCuseTool2.png", {534, 100}, 90},
+    {"MCtool1.png", "MCuseTool1.png", {234, 100}, 0},
+    {"MCtool3.png", "MCtool3.png", {534, 130}, 0},
+};
+// Where the in-hand tool and the probe sit relative to the finger, per tool index.
+const NailSalonLayer::Offsets kOffsets[Manicure::kToolCount] = {
+    {{0, 60}, {0, 60}},       {{5, 70}, {0, 120}}, {{0, 60}, {0, 60}},  {{-25, 15}, {-90, 50}},
+    {{-5, 75}, {0, 127}},     {{5, 70}, {0, 120}}, {{0, 60}, {0, 100}}, {{40, 100}, {65, 170}},
+    {{60, -80}, {-20, -145}}, {{0, 60}, {0, 80}},
 };
 const Vec2 kBrushHand{0, 75}, kBrushProbe{0, 135};
 
@@ -136,9 +134,16 @@ bool covers(Node* probe, Node* item) {
 void stopEffect(int id) { AudioEngine::get().stopEffect(static_cast<unsigned>(id)); }
 
 NailSalonLayer::Setup manicureSetup() {
-  return {kTools, kBubbles,     {1.15f, 1.3f},
-          kDrops, 161,          127,
-          1.5f,   {{401, 620}}, {10, {"MCuseTool21.png", "MCuseTool2.png"}, "pluckerPick.mp3"}};
+  return {.ownTools = kOwnTools,
+          .offsets = kOffsets,
+          .bubbles = kBubbles,
+          .bubblePulse = {1.15f, 1.3f},
+          .drops = kDrops,
+          .panelTop = 161,
+          .maskStampY = 127,
+          .rinseScale = 1.5f,
+          .finishAt = {{401, 620}},
+          .hairRemover = {10, {"MCuseTool21.png", "MCuseTool2.png"}, "pluckerPick.mp3"}};
 }
 
 }  // namespace

@@ -28,6 +28,20 @@ void stopEffect(int id) { AudioEngine::get().stopEffect(static_cast<unsigned>(id
 
 }  // namespace
 
+const NailSalonLayer::Tool NailSalonLayer::kCareTools[7] = {
+    {"MCsoap.png", "MCsoapUse.png", {135, 105}, 0},
+    {"SVtool2.png", "SVuseTool2.png", {384, 100}, 0},
+    {"SVtool3.png", "SVuseTool3.png", {640, 100}, 0},
+    {"BS_tubetoool.png", "BS_tubeUsetool.png", {234, 102}, 90},
+    {"PCuseTool5.png", "PCuseTool5.png", {165, 140}, 20},
+    {"SVtool2.png", "SVuseTool2.png", {384, 100}, 0},
+    {"SVtool3.png", "SVuseTool3.png", {640, 100}, 0},
+};
+
+const NailSalonLayer::Tool& NailSalonLayer::tool(int i) const {
+  return i < 7 ? kCareTools[i] : setup_.ownTools[i - 7];
+}
+
 bool NailSalonLayer::init() {
   if (!Layer::init()) return false;
 
@@ -56,7 +70,7 @@ bool NailSalonLayer::init() {
   panel->setAnchorPoint({0.5f, 1});
 
   for (int i = 0; i < toolCount(); ++i) {
-    const Tool& t = setup_.tools[i];
+    const Tool& t = tool(i);
     Vec2 home{t.home.x, t.home.y - iDiffY};
     toolHomes.push_back(home);
     Sprite* tool = createSprite(this, t.panel, home);
@@ -256,9 +270,9 @@ void NailSalonLayer::onTouchEnded(Touch* touch) {
 
 bool NailSalonLayer::moveTool(int tool, Vec2 at) {
   if (tool < 0 || tool >= toolCount()) return moveOther(tool, at);
-  const Tool& t = setup_.tools[tool];
-  inHandTools[tool]->setPosition(at + t.hand);
-  probe->setPosition(at + t.probe);
+  const Offsets& o = setup_.offsets[tool];
+  inHandTools[tool]->setPosition(at + o.hand);
+  probe->setPosition(at + o.probe);
   return true;
 }
 

@@ -25,15 +25,21 @@ class NailSalonLayer : public engine::Layer {
  public:
   bool init() override;
 
-  /// One tool: its pictures, its home on the panel (before iDiffY is taken off), the turn of
-  /// its in-hand picture, and where the in-hand tool and the probe sit relative to the finger.
+  /// One tool: its pictures, its home on the panel (before iDiffY is taken off) and the turn
+  /// of its in-hand picture.
   struct Tool {
     const char* panel;
     const char* inHand;
     engine::Vec2 home;
     float inHandRotation;
+  };
+  /// Where a held tool's in-hand picture and the probe sit relative to the finger.
+  struct Offsets {
     engine::Vec2 hand, probe;
   };
+  /// Tools 0 to 6, alike in both scenes: soap, shower, towel, cream tube, mask brush, second
+  /// shower, second towel.
+  static const Tool kCareTools[7];
   /// What tool 7 does to each hair it takes.
   struct HairRemover {
     int doneTag;
@@ -42,7 +48,8 @@ class NailSalonLayer : public engine::Layer {
   };
   /// A scene's own numbers for the shared part.
   struct Setup {
-    std::span<const Tool> tools;
+    std::span<const Tool> ownTools;    // tools 7 and up
+    std::span<const Offsets> offsets;  // one per tool
     std::span<const engine::Vec2> bubbles;
     float bubblePulse[2];  // the two scales a bubble pulses between
     std::span<const engine::Vec2> drops;
@@ -136,7 +143,7 @@ class NailSalonLayer : public engine::Layer {
   }
 
   // --- shared helpers -------------------------------------------------------------------
-  int toolCount() const { return static_cast<int>(setup_.tools.size()); }
+  int toolCount() const { return static_cast<int>(setup_.offsets.size()); }
   /// Phases 0 to 2, which both scenes share; false for any other phase.
   bool sharedPhase(int phase);
   /// A panel tool (or anything) slides in from the right; a lead tool then becomes pickable.
@@ -174,6 +181,7 @@ class NailSalonLayer : public engine::Layer {
   static constexpr float kScreenWidth = 768;
 
  private:
+  const Tool& tool(int i) const;
   bool pickTool(int i);
   bool moveTool(int tool, engine::Vec2 at);
   /// One towel stroke: dries the first wet drop that `hit` finds under the probe.
