@@ -8,6 +8,7 @@
 #include "scenes/home_spa/FaceSpa.h"
 #include "scenes/home_spa/SleepingView.h"
 #include "scenes/nails/Manicure.h"
+#include "scenes/nails/Pedicure.h"
 #include "scenes/styling/HairSelection.h"
 #include "scenes/styling/MakeUp.h"
 #include "scenes/styling/MehndiSelection.h"
@@ -26,6 +27,8 @@ SceneFactory sceneForCode(int code) {
       return &BackSpa::createScene;
     case 4:
       return &Manicure::createScene;
+    case 5:
+      return &Pedicure::createScene;
     case 11:
       return &HairSelection::createScene;
     case 12:
