@@ -357,18 +357,25 @@ TEST(PedicureTasks, CreamThenTheRazorTakesAllTwentyHairs) {
   EXPECT_EQ(p->panelTools[4]->getOpacity(), 255);
 }
 
-// The mask brush and the second shower erase the cover where the pedicure puts their stamps:
-// the band they cut is centred at the stamp offset and as wide as the eraser at its scale.
-TEST(PedicureTasks, MaskBrushAndSecondShowerStampWhereAndAsWideAsTheirOwn) {
+// The mask brush, the second shower and the tattoo machine erase the cover where the
+// pedicure puts their stamps: the band a sweep cuts is centred at the stamp offset and as wide
+// as the eraser at its scale.
+TEST(PedicureTasks, ErasingToolsStampWhereAndAsWideAsTheirOwn) {
   struct Case {
     int tool;
-    float offsetY, scale;
+    Vec2 offset;
+    float scale;
   };
-  for (Case c : {Case{4, 120, 1.6f}, Case{5, 120, 2.2f}}) {
+  for (Case c : {Case{4, {0, 120}, 1.6f}, Case{5, {0, 120}, 2.2f}, Case{8, {-190, -50}, 0.5f}}) {
     SCOPED_TRACE("tool " + std::to_string(c.tool));
     Fixture f;
     Pedicure* p = f.p;
-    f.toPhase(2);
+    if (c.tool == 8) {
+      f.toPhase(3);
+      f.chooseDesign(1);
+    } else {
+      f.toPhase(2);
+    }
     if (c.tool == 5) {  // the mask first, which the second shower washes off
       f.pick(4);
       f.work(4, p->bubbles, [](Sprite* b) { return b->getTag() != 10; });
@@ -376,31 +383,48 @@ TEST(PedicureTasks, MaskBrushAndSecondShowerStampWhereAndAsWideAsTheirOwn) {
     }
     f.pick(c.tool);
     ASSERT_EQ(p->toolIndex, c.tool);
-    // A snapshot of the leg (tool 4) or of the mask (tool 5) now covers it.
+    // A snapshot of the leg (tools 4 and 8) or of the mask (tool 5) now covers it, and
+    // nothing else: the pillow beside the calf stays uncovered.
     EXPECT_EQ(p->legMask->isVisible(), c.tool == 4);
-    // The finger comes onto the leg, then sweeps across it: the band that sweep erases.
+    EXPECT_EQ(p->coverTexture->alphaAt(700, static_cast<int>(f.o + 456)), 0);
+    EXPECT_EQ(p->coverTexture->alphaAt(420, static_cast<int>(f.o + 500)), 255);
+    // The finger comes onto the leg, then sweeps across it: the band that sweep erases, in
+    // the column under the middle of the sweep.
     const float x = 440, y = f.o + 300;
     RenderTexture* cover = p->coverTexture;
     f.h.touchMove(p, {x - 80, y});
-    const int mid = static_cast<int>(y + c.offsetY);
+    const int col = static_cast<int>(x + c.offset.x), mid = static_cast<int>(y + c.offset.y);
     std::vector<int> before;
-    for (int yy = mid - 100; yy <= mid + 100; ++yy)
-      before.push_back(cover->alphaAt(static_cast<int>(x), yy));
+    for (int yy = mid - 100; yy <= mid + 100; ++yy) before.push_back(cover->alphaAt(col, yy));
     ASSERT_EQ(before[100], 255);
     f.h.touchMove(p, {x + 80, y});
-    EXPECT_EQ(cover->alphaAt(static_cast<int>(x), mid), 0);
+    EXPECT_EQ(cover->alphaAt(col, mid), 0);
     int lowest = -1, highest = -1;
     for (int yy = mid - 100; yy <= mid + 100; ++yy)
-      if (cover->alphaAt(static_cast<int>(x), yy) < before[yy - (mid - 100)]) {
+      if (cover->alphaAt(col, yy) < before[yy - (mid - 100)]) {
         if (lowest < 0) lowest = yy;
         highest = yy;
       }
     float centre = (lowest + highest) / 2.0f, half = (highest - lowest) / 2.0f;
     float eraser = p->probe->getContentSize().width / 2 * c.scale;
-    EXPECT_NEAR(centre, y + c.offsetY, 1.5f);
+    EXPECT_NEAR(centre, mid, 1.5f);
     EXPECT_NEAR(half, eraser, 3.0f);
     f.lift();
   }
+}
+
+// The lather pulses between 1.25 and 1.4.
+TEST(PedicureTasks, BubblesPulseBetweenTheirTwoScales) {
+  Fixture f;
+  Sprite* b = f.p->bubbles[0];
+  float high = 0, lowAfterHigh = 10;
+  for (int i = 0; i < 60 * 6; ++i) {
+    f.h.stepFrames(1);
+    high = std::max(high, b->getScaleX());
+    if (high > 1.39f) lowAfterHigh = std::min(lowAfterHigh, b->getScaleX());
+  }
+  EXPECT_NEAR(high, 1.4f, 0.005f);
+  EXPECT_NEAR(lowAfterHigh, 1.25f, 0.005f);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The foot tattoo: choosing a design, the machine, tracing, completing, and each of the ten
 // designs traced along its outline.
+#include "engine/particles/particle_system.h"
 #include "pedicure_fixture.h"
 
 using namespace engine;
@@ -75,10 +76,14 @@ TEST(PedicureTattoo, TheMachineStaysDimmedUntilADesignIsChosen) {
   EXPECT_FALSE(machine->isVisible());
   EXPECT_FLOAT_EQ(p->probe->getScaleX(), 1);
   bool looping = false;
+  unsigned loopId = 0;
   for (auto& e : f.h.audio().events())
-    if (e.kind == AudioEvent::Kind::EffectPlay && e.file == "TatooMachine.mp3") looping = e.loop;
+    if (e.kind == AudioEvent::Kind::EffectPlay && e.file == "TatooMachine.mp3") {
+      looping = e.loop;
+      loopId = e.id;
+    }
   EXPECT_TRUE(looping);
-  unsigned loopId = static_cast<unsigned>(onSound);
+  EXPECT_TRUE(f.h.audio().isEffectPlaying(loopId));
   f.release();
   EXPECT_FALSE(f.h.audio().isEffectPlaying(loopId));
   EXPECT_TRUE(machine->isVisible());
@@ -200,6 +205,12 @@ TEST(PedicureTattoo, TracingCompletesWithThreePointsLeftOnce) {
   EXPECT_EQ(p->guidePoints.size(), 3u);
   EXPECT_EQ(p->toolIndex, Pedicure::kNoTool);
   EXPECT_EQ(f.praise(), 1);
+  // One finish effect, on the tattoo; the whole finished design shows.
+  std::vector<Vec2> effects;
+  for (auto& c : p->getChildren())
+    if (dynamic_cast<ParticleSystem*>(c.get()) && c->getLocalZOrder() == 100000)
+      effects.push_back(c->getPosition());
+  EXPECT_EQ(effects, (std::vector<Vec2>{{409, f.o + 423}}));
   EXPECT_EQ(p->coverTexture->alphaAt(409, static_cast<int>(f.o + 423)), 0);
   EXPECT_FALSE(p->touchListener->isEnabled());
   // More moves in the same touch change nothing.
