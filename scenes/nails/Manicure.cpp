@@ -1,6 +1,5 @@
 #include "scenes/nails/Manicure.h"
 
-#include <cstdio>
 #include <string>
 
 #include "app/globals.h"
@@ -121,17 +120,9 @@ const Vec2 kPaintSpots[10] = {{156, 478}, {132, 452}, {326, 232}, {325, 200}, {4
 
 const float kBottleX[4] = {130, 296, 472, 638};
 
-std::string numbered(const char* pattern, int k) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, k);
-  return buf;
-}
-
 bool covers(Node* probe, Node* item) {
   return probe->getBoundingBox().containsPoint(item->getPosition());
 }
-
-void stopEffect(int id) { AudioEngine::get().stopEffect(static_cast<unsigned>(id)); }
 
 NailSalonLayer::Setup manicureSetup() {
   return {.ownTools = kOwnTools,

@@ -1,5 +1,7 @@
 #include "scenes/nails/NailSalonLayer.h"
 
+#include <cstdio>
+
 #include "app/globals.h"
 #include "app/scene_helpers.h"
 #include "app/screen_setup.h"
@@ -24,9 +26,17 @@ bool covers(Node* probe, Node* item) {
   return probe->getBoundingBox().containsPoint(item->getPosition());
 }
 
-void stopEffect(int id) { AudioEngine::get().stopEffect(static_cast<unsigned>(id)); }
-
 }  // namespace
+
+std::string NailSalonLayer::numbered(const char* pattern, int k) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, pattern, k);
+  return buf;
+}
+
+void NailSalonLayer::stopEffect(int id) {
+  AudioEngine::get().stopEffect(static_cast<unsigned>(id));
+}
 
 const NailSalonLayer::Tool NailSalonLayer::kCareTools[7] = {
     {"MCsoap.png", "MCsoapUse.png", {135, 105}, 0},

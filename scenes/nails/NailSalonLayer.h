@@ -177,6 +177,11 @@ class NailSalonLayer : public engine::Layer {
   /// What the soap washes away when its task completes.
   engine::Sprite* soapClears = nullptr;
 
+  /// A numbered picture's name: `pattern` (one %d) formatted with k.
+  static std::string numbered(const char* pattern, int k);
+  /// Stops the sound effect with id `id` (as kept in onSound).
+  static void stopEffect(int id);
+
   static constexpr engine::Vec2 kParked{999999, 999999};
   static constexpr float kScreenWidth = 768;
 

@@ -1,6 +1,5 @@
 #include "scenes/nails/Pedicure.h"
 
-#include <cstdio>
 #include <span>
 #include <string>
 
@@ -117,14 +116,6 @@ const std::span<const Vec2> kDesigns[Pedicure::kDesignCount] = {
 
 constexpr Vec2 kTattooAt{409, 423};
 constexpr float kLowLegShift = 150;
-
-std::string numbered(const char* pattern, int k) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, k);
-  return buf;
-}
-
-void stopEffect(int id) { AudioEngine::get().stopEffect(static_cast<unsigned>(id)); }
 
 NailSalonLayer::Setup pedicureSetup() {
   return {.ownTools = kOwnTools,

@@ -13,6 +13,7 @@
 
 #include "../app/game_fixture.h"
 #include "app/scene_helpers.h"
+#include "engine/particles/particle_system.h"
 #include "engine/render/erase_stroke.h"
 #include "engine/render/texture.h"
 #include "scenes/nails/Pedicure.h"
@@ -92,6 +93,14 @@ struct Fixture : GameFixture {
     h.advance(0.4f);  // back on the panel, touches on again
   }
 
+  /// Where the finish effects now showing stand.
+  std::vector<Vec2> finishEffects() const {
+    std::vector<Vec2> at;
+    for (auto& c : p->getChildren())
+      if (dynamic_cast<engine::ParticleSystem*>(c.get()) && c->getLocalZOrder() == 100000)
+        at.push_back(c->getPosition());
+    return at;
+  }
   int praise() {
     int n = 0;
     for (const char* line : kPraiseLines) n += played(line);

@@ -1,22 +1,12 @@
 // The pedicure scene: what is built where for each screen height, the tools and their phases,
 // and the tasks before the tattoo with their own counts, offsets and strokes.
 #include "app/scene_table.h"
-#include "engine/particles/particle_system.h"
 #include "pedicure_fixture.h"
 
 using namespace engine;
 using namespace pedicure;
 
 namespace {
-
-TEST(PedicureScene, SceneCodeFiveOpensIt) {
-  Fixture f;
-  SceneFactory make = sceneForCode(5);
-  ASSERT_TRUE(make);
-  RefPtr<Scene> s = make();
-  ASSERT_EQ(s->getChildrenCount(), 1u);
-  EXPECT_EQ(s->getChildren()[0]->className(), "Pedicure");
-}
 
 // The leg and everything on it sit 150 higher unless the screen reaches more than 100 below
 // the design area; the backdrop moves up 100 only when it reaches less than 100.
@@ -64,6 +54,8 @@ TEST(PedicureScene, LegOffsetAndBackdropFollowTheScreenHeight) {
 TEST(PedicureScene, BuildsItsListsToolsAndPanel) {
   Fixture f;
   Pedicure* p = f.p;
+  ASSERT_TRUE(sceneForCode(5));
+  EXPECT_EQ(sceneForCode(5)()->getChildren().at(0)->className(), "Pedicure");
   EXPECT_EQ(p->bubbles.size(), 106u);
   EXPECT_EQ(p->waterDrops.size(), 18u);
   EXPECT_EQ(p->hairs.size(), 20u);
@@ -272,11 +264,7 @@ TEST(PedicureTasks, SoapCompletesOnThe102ndOf106BubblesWithTwoFinishEffects) {
   EXPECT_EQ(f.count(p->bubbles, [](Sprite* b) { return b->getOpacity() == 255; }), 106);
   EXPECT_FALSE(p->legDust->isVisible());
   EXPECT_EQ(f.praise(), 1);
-  std::vector<Vec2> effects;
-  for (auto& c : p->getChildren())
-    if (dynamic_cast<ParticleSystem*>(c.get()) && c->getLocalZOrder() == 100000)
-      effects.push_back(c->getPosition());
-  EXPECT_EQ(effects, (std::vector<Vec2>{{301, 373}, {437, 480}}));
+  EXPECT_EQ(f.finishEffects(), (std::vector<Vec2>{{301, 373}, {437, 480}}));
   f.h.advance(0.35f);
   EXPECT_EQ(p->panelTools[0]->getOpacity(), 150);
   EXPECT_EQ(p->panelTools[1]->getOpacity(), 255);

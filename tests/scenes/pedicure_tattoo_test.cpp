@@ -1,6 +1,5 @@
 // The foot tattoo: choosing a design, the machine, tracing, completing, and each of the ten
 // designs traced along its outline.
-#include "engine/particles/particle_system.h"
 #include "pedicure_fixture.h"
 
 using namespace engine;
@@ -206,11 +205,7 @@ TEST(PedicureTattoo, TracingCompletesWithThreePointsLeftOnce) {
   EXPECT_EQ(p->toolIndex, Pedicure::kNoTool);
   EXPECT_EQ(f.praise(), 1);
   // One finish effect, on the tattoo; the whole finished design shows.
-  std::vector<Vec2> effects;
-  for (auto& c : p->getChildren())
-    if (dynamic_cast<ParticleSystem*>(c.get()) && c->getLocalZOrder() == 100000)
-      effects.push_back(c->getPosition());
-  EXPECT_EQ(effects, (std::vector<Vec2>{{409, f.o + 423}}));
+  EXPECT_EQ(f.finishEffects(), (std::vector<Vec2>{{409, f.o + 423}}));
   EXPECT_EQ(p->coverTexture->alphaAt(409, static_cast<int>(f.o + 423)), 0);
   EXPECT_FALSE(p->touchListener->isEnabled());
   // More moves in the same touch change nothing.

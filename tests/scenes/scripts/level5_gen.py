@@ -19,17 +19,21 @@ import struct
 import sys
 import zlib
 
-ASSETS = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else None
-SHOTS = sys.argv[2] if len(sys.argv) > 2 and sys.argv[2] != "-" else None
-W, H = (int(v) for v in (sys.argv[3] if len(sys.argv) > 3 else "540x960").split("x"))
-DIFF_Y = round((H / (W / 768) - 1024) / 2, 2)
-LEG = 0 if DIFF_Y > 100 else 150  # the leg offset
+import script_writer as sw
+from nail_salon_script import pick, probe_to, release, sweep, tools
+from script_writer import fmt, open_level, out, press_next, say, shot
 
 # Panel homes (before iDiffY) and probe offsets, by tool index.
 HOME = {0: (135, 105), 1: (384, 100), 2: (640, 100), 3: (234, 102), 4: (165, 140),
         5: (384, 100), 6: (640, 100), 7: (534, 100), 8: (384, 100)}
 PROBE = {0: (0, 60), 1: (0, 120), 2: (0, 100), 3: (-90, 50), 4: (0, 127), 5: (0, 120),
          6: (0, 100), 7: (80, 85), 8: (-190, -50)}
+
+ASSETS = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else None
+# The script writer's arguments follow the asset tree: [shots folder or -] [WxH].
+W, H, DIFF_Y, _ = sw.surface([sys.argv[0]] + [a if a != "-" else None for a in sys.argv[2:]])
+tools(HOME, PROBE)
+LEG = 0 if DIFF_Y > 100 else 150  # the leg offset
 LATHER = (62, 514, 37, 686)  # where the bubbles lie over the leg, before the leg offset
 DROPS = [(422, 477), (438, 640), (517, 644), (484, 572), (413, 552), (461, 500), (398, 420),
          (440, 380), (372, 294), (343, 165), (295, 86), (365, 514), (299, 372), (245, 270),
@@ -76,39 +80,6 @@ def png(path):
     return w, h, lambda x, y: rows[y][x * 4 + 3]
 
 
-out = []
-
-
-def say(line):
-    out.append(line)
-
-
-def fmt(v):
-    return f"{v:.2f}".rstrip("0").rstrip(".")
-
-
-def shot(name):
-    if SHOTS:
-        say(f"shot {SHOTS}/{name}.png")
-
-
-def pick(tool):
-    x, y = HOME[tool]
-    say(f"down {fmt(x)} {fmt(y - DIFF_Y)}      # pick tool {tool}")
-
-
-def probe_to(tool, p, jitter=[0.25]):
-    # A small alternating shift keeps two moves onto one place two real moves.
-    jitter[0] = -jitter[0]
-    dx, dy = PROBE[tool]
-    say(f"move {fmt(p[0] - dx + jitter[0])} {fmt(p[1] - dy)}")
-
-
-def release(wait):
-    say(f"up 700 {fmt(100 - DIFF_Y)}")  # where the finger lifts does not matter
-    say(f"wait {wait}")
-
-
 def on_leg(p):
     return (p[0], p[1] + LEG)
 
@@ -124,16 +95,6 @@ def lather_rows(step=34):
         y -= step
         row += 1
     return pts
-
-
-def sweep(tool, items, passes, shot_after=None, name=None):
-    n = 0
-    for _ in range(passes):
-        for p in items:
-            probe_to(tool, p)
-            n += 1
-            if shot_after and n == shot_after:
-                shot(name)
 
 
 def outline_path(design):
@@ -160,22 +121,8 @@ say("# Level 5 (the pedicure and the foot tattoo) from the title screen through 
 say(f"# to the overlay's next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}, leg offset {LEG}). Points")
 say("# are in the running screen's layer units. Written by level5_gen.py: the rubbing tools sweep")
 say("# the lather's extent, the others go to their items, the machine follows design 1's outline.")
-say("wait 3.6")
-say("tap 384 285            # title screen: play")
-say("wait 9.6               # loading screen, then the map scrolls back to level 1")
-# Four and a half screens to the right (content x -2778), slowly enough that the map does
-# not fling on.
-for x2 in (100, 100, 100, 100, 322):
-    say("down 700 500")
-    for i in range(1, 31):
-        say(f"move {fmt(700 + (x2 - 700) * i / 30)} 500")
-    say("wait 0.5")
-    say(f"up {x2} 500")
-    say("wait 0.5")
-say("wait 1")
-say(f"tap 343 {fmt(287 - DIFF_Y)}          # level 5")
-say("wait 7                 # loading screen")
-say("state")
+# Four and a half screens to the right: level 5 (x 3121 on the map) ends up at x 343.
+open_level(5, (100, 100, 100, 100, 322), 343, 287)
 say("wait 1                 # soap, shower and towel slide in")
 shot("p00_start")
 
@@ -251,11 +198,6 @@ for i, p in enumerate(path):
         shot("p18_tracing")
 release(2.5)
 shot("p19_tattooed")
-say("state")
-# The next button (144 units square) sits 130 + 0.55 x 144 below the top of the screen.
-say(f"tap 693.12 {fmt(1024 + DIFF_Y - 130 - 0.55 * 144)}      # the overlay's next button")
-say("wait 1")
-say("state")
-say("quit")
+press_next()
 
 print("\n".join(out))
