@@ -140,6 +140,19 @@ TEST(Decode, AJpegWhoseTablesContradictThemselvesDoesNotStopTheGame) {
   EXPECT_TRUE(decodeImage(jpegOf(16, 16, 90)));  // a whole one still decodes
 }
 
+// A damaged JPEG (found by fuzzing) whose Huffman table claims more than 256 codes: the
+// decoder would write past its tables (the sanitizers stop it). It is refused first.
+TEST(Decode, RefusesAJpegWhoseTableNamesMoreThan256Codes) {
+  auto bytes = readWholeFile(std::string(SALON_SOURCE_DIR) +
+                             "/tests/engine/data/jpeg_too_many_huffman_codes.jpg");
+  ASSERT_TRUE(bytes);
+  EXPECT_FALSE(decodeImage(*bytes));
+  // A whole JPEG, tables and all, still decodes.
+  auto whole = decodeImage(jpegOf(16, 12, 77));
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->width, 16);
+}
+
 TEST(Decode, RefusesHugeClaimedSizes) {
   // A valid header claiming 100000 x 1 pixels must not be honoured.
   std::string png = pngOf(1, 1, {1, 2, 3, 4});
