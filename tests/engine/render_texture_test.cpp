@@ -127,15 +127,18 @@ TEST(Decode, RefusesDataThatInflatesPastThePicturesSize) {
   EXPECT_EQ(decodeImage(png)->width, 8);
 }
 
-// A damaged JPEG (found by fuzzing) whose Huffman tables contradict themselves tripped an
-// assertion inside the distribution's decoder, which aborted the game. Our own build of the
-// decoder goes on: the picture is refused or decodes to what its header says.
-TEST(Decode, AJpegWhoseTablesContradictThemselvesDoesNotStopTheGame) {
-  auto bytes = readWholeFile(std::string(SALON_SOURCE_DIR) +
-                             "/tests/engine/data/jpeg_contradicting_huffman_tables.jpg");
-  ASSERT_TRUE(bytes);
-  if (auto img = decodeImage(*bytes)) {
-    EXPECT_EQ(img->rgba.size(), std::size_t(img->width) * img->height * 4);
+// Damaged JPEGs found by fuzzing: one whose Huffman tables contradict themselves tripped an
+// assertion inside the distribution's decoder, which aborted the game; one whose first
+// coefficient overflows the decoder's sums. Our own build of the decoder goes on: the picture
+// is refused or decodes to what its header says.
+TEST(Decode, DamagedJpegsDoNotStopTheGame) {
+  for (const char* file : {"/tests/engine/data/jpeg_contradicting_huffman_tables.jpg",
+                           "/tests/engine/fuzz/corpus/image/jpeg_dc_overflow.jpg"}) {
+    auto bytes = readWholeFile(std::string(SALON_SOURCE_DIR) + file);
+    ASSERT_TRUE(bytes) << file;
+    if (auto img = decodeImage(*bytes)) {
+      EXPECT_EQ(img->rgba.size(), std::size_t(img->width) * img->height * 4) << file;
+    }
   }
   EXPECT_TRUE(decodeImage(jpegOf(16, 16, 90)));  // a whole one still decodes
 }
