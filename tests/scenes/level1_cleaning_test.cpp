@@ -371,6 +371,8 @@ TEST_P(RoomCleaningLayout, EverythingStandsWhereTheRoomPutsIt) {
       Sprite* arrow = v->arrows[t][i];
       EXPECT_EQ(arrow->getFileName(), "hint_Arrow.png") << what;
       EXPECT_FLOAT_EQ(arrow->getPositionX(), want[i].at.x) << what;
+      EXPECT_LE(arrow->getPositionY(), want[i].at.y + kArrowLift + 0.01f) << what;
+      EXPECT_GE(arrow->getPositionY(), want[i].at.y + kArrowLift - kArrowDip - 0.01f) << what;
       EXPECT_EQ(arrow->getOpacity(), 0) << what;
       EXPECT_EQ(arrow->getLocalZOrder(), 0) << what;
       // The arrows come after everything else.
@@ -566,12 +568,13 @@ TEST(RoomCleaning, LitterOverTheBinIsBinnedAtOnceAndCannotBePickedWhileFlying) {
   EXPECT_GT(piece->getPosition().distance({100, 800 + kLitterLift}), 100);
   f.h.touchUp(f.view, {100, 800});
 
-  // Half way it is 100 above the line from the bin's mouth to the bin, and half turned.
-  f.until(binned + kBinFlight / 2);
+  // Half way it is 100 above the line from the bin's mouth to the bin, and half turned. (The
+  // flight began in the frame of the drop and moved once in it.)
+  f.until(binned + kBinFlight / 2 - 1.0f / 60);
   const Vec2 mid = (kBinMouth + binBack()) * 0.5f;
-  EXPECT_NEAR(piece->getPositionX(), mid.x, 2);
-  EXPECT_NEAR(piece->getPositionY(), mid.y + kBinJump, 2);
-  EXPECT_NEAR(piece->getRotation(), 180, 11);
+  EXPECT_NEAR(piece->getPositionX(), mid.x, 0.05f);
+  EXPECT_NEAR(piece->getPositionY(), mid.y + kBinJump, 0.05f);
+  EXPECT_NEAR(piece->getRotation(), 180, 0.05f);
   f.h.touchDown(f.view, {mid.x, mid.y + kBinJump});
   EXPECT_NE(f.view->selectedLitter, 2);
   f.h.touchMove(f.view, {100, 800});
@@ -936,8 +939,8 @@ TEST(RoomCleaning, EachToolStartsItsSoundOncePerGuard) {
       f.strokeOn(c.tool, spot);
       ++frames;
       const std::string picture = hand->getFileName();
-      if (c.tool == kBroom && frames >= 3 && frames <= 6) EXPECT_EQ(picture, "CVpanelBroom.png");
-      if (c.tool == kBroom && frames >= 12 && frames <= 15) EXPECT_EQ(picture, "CVuseBroom.png");
+      if (c.tool == kBroom && frames >= 2 && frames <= 7) EXPECT_EQ(picture, "CVpanelBroom.png");
+      if (c.tool == kBroom && frames >= 11 && frames <= 16) EXPECT_EQ(picture, "CVuseBroom.png");
       if (c.tool == kSpray && (frames % 24) >= 3 && (frames % 24) <= 9)
         EXPECT_EQ(picture, "CVuseSpray1.png") << frames;
       if (c.tool == kSpray && (frames % 24) >= 15 && (frames % 24) <= 21)

@@ -349,7 +349,9 @@ TEST(LevelMap, EverythingStandsWhereTheMapPutsIt) {
     EXPECT_FLOAT_EQ(map->getScaleY(), iSy);
     // The home button takes a tap where it stands.
     f.h.tap(map, MapFixture::homePlace());
+    EXPECT_EQ(f.played("Other button.mp3"), 1);
     f.h.advance(kToTitle + 0.05f);
+    EXPECT_EQ(f.screen(), "Loading");
     EXPECT_EQ(tempNext, 100);
   }
 }
@@ -378,6 +380,13 @@ TEST(LevelMap, FirstVisitGlidesHomeSecondOpensAtViewNo) {
   EXPECT_NEAR(f.contentX(), -speed * 0.05f, 42);
   f.until(kGlideStart + kGlide + 0.05f);
   EXPECT_NEAR(f.contentX(), 0, 0.5f);
+
+  // The next visit of the run opens at ViewNo's offset at once.
+  ViewNo = 5;
+  f.openMap();
+  EXPECT_FLOAT_EQ(f.contentX(), kMapOffsets[5]);
+  f.h.advance(0.5f);
+  EXPECT_FLOAT_EQ(f.contentX(), kMapOffsets[5]);
 }
 
 // Each ViewNo opens the map at its offset at once, with its level in view, where a tap
@@ -500,7 +509,9 @@ TEST(LevelMap, DragScrollsWithoutChoosing) {
 
 TEST(LevelMap, HomeAlwaysAsksForAnAdTheBackKeyNever) {
   {
+    // On a map scrolled away from its left end.
     MapFixture f;
+    ViewNo = 5;
     f.openMap();
     f.h.tap(f.map, MapFixture::homePlace());
     const float tapped = f.clock.seconds();
@@ -510,6 +521,7 @@ TEST(LevelMap, HomeAlwaysAsksForAnAdTheBackKeyNever) {
     EXPECT_EQ(f.screen(), "LevelScreen");
     EXPECT_FALSE(f.stopped());
     f.until(tapped + kToTitle + 0.05f);
+    EXPECT_EQ(f.screen(), "Loading");
     EXPECT_EQ(tempNext, 100);
     // The effects still sounding are cut before the title screen opens.
     EXPECT_TRUE(f.stopped());
