@@ -5,6 +5,7 @@
 // wrong number in a scene moves the item away from the finger and the test fails.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,16 @@ inline bool effectAt(const engine::Harness& h, const std::string& file, const en
         p->getLocalZOrder() == z)
       return true;
   return false;
+}
+
+/// A screen shape a layout test runs on, named by its size, with one value that the test
+/// expects on it.
+struct Screen {
+  engine::Size surface;
+  float expected = 0;
+};
+inline void PrintTo(const Screen& s, std::ostream* os) {
+  *os << s.surface.width << "x" << s.surface.height;
 }
 
 /// Time since a screen was built, counted in the loop's frames, so that a test can look at

@@ -335,14 +335,7 @@ struct CleaningFixture : GameFixture {
   }
 };
 
-struct ScreenCase {
-  Size surface;
-};
-void PrintTo(const ScreenCase& c, std::ostream* os) {
-  *os << c.surface.width << "x" << c.surface.height;
-}
-
-class RoomCleaningLayout : public ::testing::TestWithParam<ScreenCase> {};
+class RoomCleaningLayout : public ::testing::TestWithParam<layout::Screen> {};
 
 TEST_P(RoomCleaningLayout, EverythingStandsWhereTheRoomPutsIt) {
   CleaningFixture f(GetParam().surface);
@@ -444,8 +437,9 @@ TEST_P(RoomCleaningLayout, EverythingStandsWhereTheRoomPutsIt) {
 // iDiffY 0, 64 (2:3), 102.4 (5:8) and 341.3 (9:20): either side of the 100 that lifts the
 // cobwebs and the second stain.
 INSTANTIATE_TEST_SUITE_P(Shapes, RoomCleaningLayout,
-                         ::testing::Values(ScreenCase{{768, 1024}}, ScreenCase{{600, 900}},
-                                           ScreenCase{{640, 1024}}, ScreenCase{{540, 1200}}));
+                         ::testing::Values(layout::Screen{{768, 1024}}, layout::Screen{{600, 900}},
+                                           layout::Screen{{640, 1024}},
+                                           layout::Screen{{540, 1200}}));
 
 TEST(RoomCleaning, ArrowsHopTwentyDownEveryHalfSecond) {
   CleaningFixture f;

@@ -78,22 +78,15 @@ struct WakeUpFixture : GameFixture {
   }
 };
 
-struct ScreenCase {
-  Size surface;
-  float blanketScale;
-};
-void PrintTo(const ScreenCase& c, std::ostream* os) {
-  *os << c.surface.width << "x" << c.surface.height;
-}
-
-class WakeUpLayout : public ::testing::TestWithParam<ScreenCase> {};
+// The blanket's scale is the value each screen expects.
+class WakeUpLayout : public ::testing::TestWithParam<layout::Screen> {};
 
 TEST_P(WakeUpLayout, EverythingStandsWhereTheLevelPutsIt) {
   WakeUpFixture f(GetParam().surface);
   SleepingView* v = f.view;
   for (const auto& p : kSprites) {
     Placed<SleepingView> want = p;
-    if (p.sprite == &SleepingView::blanket) want.scale = GetParam().blanketScale;
+    if (p.sprite == &SleepingView::blanket) want.scale = GetParam().expected;
     layout::expectPlaced(v, want);
   }
   // Drawn in the order they are listed: later ones over earlier ones of the same z.
@@ -125,11 +118,11 @@ TEST_P(WakeUpLayout, EverythingStandsWhereTheLevelPutsIt) {
 // 3:4, 9:16 (iDiffY 170.7), either side of the blanket's 260 (256 and 263.1) and 9:20
 // (341.3).
 INSTANTIATE_TEST_SUITE_P(Shapes, WakeUpLayout,
-                         ::testing::Values(ScreenCase{{768, 1024}, 1.0f},
-                                           ScreenCase{{540, 960}, 1.0f},
-                                           ScreenCase{{540, 1080}, 1.0f},
-                                           ScreenCase{{540, 1090}, 1.3f},
-                                           ScreenCase{{540, 1200}, 1.3f}));
+                         ::testing::Values(layout::Screen{{768, 1024}, 1.0f},
+                                           layout::Screen{{540, 960}, 1.0f},
+                                           layout::Screen{{540, 1080}, 1.0f},
+                                           layout::Screen{{540, 1090}, 1.3f},
+                                           layout::Screen{{540, 1200}, 1.3f}));
 
 TEST(WakeUp, ClockArrivesRingsAndWaitsForTheTapOnItsTimeline) {
   WakeUpFixture f;
