@@ -430,15 +430,27 @@ TEST_P(RoomCleaningLayout, EverythingStandsWhereTheRoomPutsIt) {
   EXPECT_EQ(dust->getLocalZOrder(), 0);
   expectAt(dust, spotsOf(kBroom)[0].at, "broom dust");
   EXPECT_FALSE(dust->isActive());
+  // All at z 0 but the dustbin's front and the tools in hand, so the order they are made in
+  // is the order they are drawn in: the room, its spots group by group, the bin, the litter
+  // over them, then the panel and its tools.
+  std::vector<Node*> order = {v->background};
+  for (int t : {kWiper, kTowel, kSpray, kBroom, kFloorBroom, kBrush})
+    order.insert(order.end(), v->spots[t].begin(), v->spots[t].end());
+  order.push_back(v->dustbinBack);
+  for (int i = 1; i <= CleaningView::kLitterPieces; ++i) order.push_back(v->litter[i]);
+  order.push_back(v->panel);
+  for (int t = 1; t <= kTools; ++t) order.push_back(v->panelTools[t]);
+  for (std::size_t i = 1; i < order.size(); ++i)
+    EXPECT_LT(order[i - 1]->getOrderOfArrival(), order[i]->getOrderOfArrival()) << i;
   EXPECT_FLOAT_EQ(v->getScaleX(), iSx);
   EXPECT_FLOAT_EQ(v->getScaleY(), iSy);
 }
 
-// iDiffY 0, 64 (2:3), 102.4 (5:8) and 341.3 (9:20): either side of the 100 that lifts the
-// cobwebs and the second stain.
+// iDiffY 0, 64 (2:3), 90.7, 102.4 (5:8) and 341.3 (9:20): either side of the 100 that
+// lifts the cobwebs and the second stain.
 INSTANTIATE_TEST_SUITE_P(Shapes, RoomCleaningLayout,
                          ::testing::Values(layout::Screen{{768, 1024}}, layout::Screen{{600, 900}},
-                                           layout::Screen{{640, 1024}},
+                                           layout::Screen{{720, 1130}}, layout::Screen{{640, 1024}},
                                            layout::Screen{{540, 1200}}));
 
 TEST(RoomCleaning, ArrowsHopTwentyDownEveryHalfSecond) {
