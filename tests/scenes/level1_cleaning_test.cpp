@@ -947,9 +947,9 @@ TEST(RoomCleaning, EachToolStartsItsSoundOncePerGuard) {
       const std::string picture = hand->getFileName();
       if (c.tool == kBroom && frames >= 2 && frames <= 7) EXPECT_EQ(picture, "CVpanelBroom.png");
       if (c.tool == kBroom && frames >= 11 && frames <= 16) EXPECT_EQ(picture, "CVuseBroom.png");
-      if (c.tool == kSpray && (frames % 24) >= 3 && (frames % 24) <= 9)
+      if (c.tool == kSpray && (frames % 24) >= 2 && (frames % 24) <= 10)
         EXPECT_EQ(picture, "CVuseSpray1.png") << frames;
-      if (c.tool == kSpray && (frames % 24) >= 15 && (frames % 24) <= 21)
+      if (c.tool == kSpray && (frames % 24) >= 14 && (frames % 24) <= 22)
         EXPECT_EQ(picture, "CVuseSpray.png") << frames;
     }
     // The guard clears in the first frame whose time reaches it; the next stroke plays.
