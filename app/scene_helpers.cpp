@@ -33,6 +33,22 @@ Vec2 topButtonPlace(Size size, bool right) {
   return {right ? 768 - x : x, 1024 + iDiffYBtn - 130 - 0.55f * size.height};
 }
 
+Sprite* createWaterDrop(Node* parent, Vec2 at, float wait, float size, float fall) {
+  Sprite* d = createSprite(parent, "spa_waterdrops.png", at);
+  d->setAnchorPoint({0.5f, 1.0f});
+  d->setPositionY(at.y + d->getContentSize().height / 2);
+  d->setOpacity(0);
+  d->setScale(0);
+  d->runAction(RepeatForever::create(Sequence::create({
+      DelayTime::create(wait),
+      ScaleTo::create(0.3f, size),
+      MoveBy::create(fall, {0, -15}),
+      ScaleTo::create(0, 0),
+      MoveBy::create(0, {0, 15}),
+  })));
+  return d;
+}
+
 namespace {
 unsigned playOnce(const std::string& file) {
   return AudioEngine::get().playEffect(file, false, 1.0f, 0.0f, 1.0f);
@@ -59,15 +75,16 @@ void SimpleEffect(Node* node) {
       {ScaleTo::create(0.2f, sx - 0.1f, sy - 0.1f), ScaleTo::create(0.2f, sx, sy)}));
 }
 
-void playSoundRepeat(Node* node, const std::string& file, float interval) {
+bool playSoundRepeat(Node* node, const std::string& file, float interval) {
   (void)node;
-  if (soundON) return;
+  if (soundON) return false;
   soundON = true;
   onSound = static_cast<int>(playOnce(file));
   // The reset runs on the loop's own clock, not on the node: a node that goes away before
   // the interval is over must not leave every later drag sound silenced.
   GameLoop::get().scheduler().schedule(
       nullptr, "playSoundRepeat", [](float) { soundON = false; }, 0, true, interval, false);
+  return true;
 }
 
 void stopSoundRepeat() { AudioEngine::get().stopEffect(static_cast<unsigned>(onSound)); }

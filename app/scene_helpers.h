@@ -17,6 +17,12 @@ engine::Sprite* createSprite(engine::Node* parent, const std::string& file, engi
 /// Where a top-row button of size `size` stands, below the top strip: at the top-right
 /// corner (the overlay's next button) or at the top-left (its level-map button).
 engine::Vec2 topButtonPlace(engine::Size size, bool right);
+/// A water drop ("spa_waterdrops.png") in `parent`, hung from its top edge so that at full
+/// size its centre lies on `at` and it grows downwards; unseen at first (opacity 0, scale
+/// 0). It drips for ever, seen or not: waits `wait` seconds, grows to `size` over 0.3 s, runs
+/// 15 units down over `fall` seconds, and starts again at scale 0 where it began.
+engine::Sprite* createWaterDrop(engine::Node* parent, engine::Vec2 at, float wait, float size,
+                                float fall);
 
 /// Plays a file once as an effect.
 void playSound(const std::string& file);
@@ -28,8 +34,8 @@ void particleSound();
 void appriciation();
 /// Shrinks the node by 0.1 over 0.2 s and back over 0.2 s, from its scale now.
 void SimpleEffect(engine::Node* node);
-/// Plays a drag sound at most once per interval.
-void playSoundRepeat(engine::Node* node, const std::string& file, float interval);
+/// Plays a drag sound at most once per interval; true when it played now.
+bool playSoundRepeat(engine::Node* node, const std::string& file, float interval);
 /// Stops the effect whose id is in onSound.
 void stopSoundRepeat();
 

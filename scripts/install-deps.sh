@@ -9,6 +9,7 @@ PACKAGES=(
   libsdl2-mixer-dev      # music and effects (MP3)
   libstb-dev             # image decoding/encoding and TrueType rasterising
   libpugixml-dev         # particle property lists
+  zlib1g-dev             # a bounded first look at a picture's compressed data
   librsvg2-dev libcairo2-dev  # SVG art rendered to PNG at build time
   espeak-ng              # voice lines
   sox libsox-fmt-all     # effect and music synthesis

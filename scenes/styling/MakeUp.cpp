@@ -6,6 +6,7 @@
 #include "app/scene_helpers.h"
 #include "app/screen_setup.h"
 #include "engine/actions/actions.h"
+#include "scenes/styling/styling_parts.h"
 #include "ui/AlertPopup.h"
 #include "ui/CommonClass.h"
 
@@ -13,25 +14,11 @@ using namespace engine;
 
 namespace {
 
-constexpr Vec2 kParked{999999, 999999};
 constexpr int kPopupTag = 1010;
 constexpr int kOverlayTag = 555;
 constexpr float kWindowWidth = 768;
 // How far the item list slides out to the right, past the screen edge, to change its items.
 constexpr float kListSlide = 300;
-
-// The face, in drawing order: the eye white and the lenses lie under the bare face, which
-// leaves the eyes open; every other category lies over it. Category 0 is the bare face,
-// -1 the eye white.
-struct FacePart {
-  int category;
-  Vec2 position;
-};
-const FacePart kFaceParts[] = {
-    {-1, {349, 734}}, {2, {350, 734}}, {0, {392, 478}}, {5, {350, 741}},
-    {4, {349, 738}},  {6, {350, 591}}, {8, {342, 388}}, {7, {352, 631}},
-    {1, {392, 600}},  {3, {350, 613}}, {9, {350, 751}}, {10, {426, 664}},
-};
 
 // Where each category's sparkles go on the face; a second point of (0, 0) leaves the second
 // emitter parked.
@@ -51,13 +38,6 @@ bool lockedAtStart(int category, int item) {
   return halfLocked && item % 2 == 1;
 }
 
-// A picture of a family numbered by category and item, such as "MVuse%d%d.png".
-std::string itemPicture(const char* family, int category, int item) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, family, category, item);
-  return buf;
-}
-std::string useFile(int category, int item) { return itemPicture("MVuse%d%d.png", category, item); }
 std::string thumbFile(int category, int item) {
   return itemPicture("MVthumb%d%d.png", category, item);
 }
@@ -168,30 +148,16 @@ bool MakeUp::init() {
 }
 
 void MakeUp::createBody() {
-  RefPtr<Layer> container = Layer::create();
-  addChild(container);
-  faceContainer = container.get();
+  faceContainer = addPlainLayer(this);
   faceContainer->setPositionX(-50);
   faceContainer->setScale(iDiffY < 100 ? 1.0f : 1.2f);
   faceContainer->setPositionY(-100);
 
-  for (const FacePart& p : kFaceParts) {
-    if (p.category == -1) {
-      eyeWhite = createSprite(faceContainer, "MVeyeWhite.png", p.position);
-    } else if (p.category == 0) {
-      faceParts[0] = createSprite(faceContainer, "MVface.png", p.position);
-    } else {
-      faceParts[p.category] =
-          createSprite(faceContainer, useFile(p.category, SetItem[p.category]), p.position);
-    }
-  }
+  MadeUpFace face = addMadeUpFace(faceContainer, "MVface.png");
+  eyeWhite = face.eyeWhite;
+  faceParts = face.parts;
 
-  for (auto& s : sparkles) {
-    RefPtr<ParticleSystem> e = ParticleSystem::create("toolCompletemakeup.plist");
-    faceContainer->addChild(e, 100000);
-    e->setPosition(kParked);
-    s = e.get();
-  }
+  sparkles = addSparklePair(faceContainer);
 }
 
 bool MakeUp::isAvailable(int category, int item) const {
@@ -210,12 +176,7 @@ void MakeUp::placeBadges() {
 bool MakeUp::listMoving() const { return itemList->getNumberOfRunningActions() != 0; }
 
 void MakeUp::MainItemSelect(Button* sender, TouchEventType type) {
-  if (type != TouchEventType::Ended) return;
-  if (sender->getNumberOfRunningActions() != 0 || getChildByTag(kPopupTag) ||
-      sender->getTag() == currentCategory || listMoving())
-    return;
-  SimpleEffect(sender);
-  tapSound();
+  if (!acceptCategoryTap(this, sender, type, currentCategory, itemList)) return;
   currentCategory = sender->getTag();
   itemList->runAction(
       Sequence::create({MoveBy::create(0.3f, {kListSlide, 0}), CallFunc::create([this] {
@@ -239,7 +200,7 @@ void MakeUp::SelectItem(Button* sender, TouchEventType type) {
       categoryUsed[c - 1] = 1;
       background->setTag(background->getTag() + 1);
     }
-    faceParts[c]->setTexture(useFile(c, v));
+    faceParts[c]->setTexture(makeUpPicture(c, v));
     faceParts[c]->setVisible(true);
     SetItem[c] = v;
     playParticle();
@@ -260,13 +221,9 @@ void MakeUp::SelectItem(Button* sender, TouchEventType type) {
 }
 
 void MakeUp::playParticle() {
-  for (ParticleSystem* s : sparkles) s->setPosition(kParked);
   const SparklePlaces& at = kSparkles[currentCategory - 1];
-  sparkles[0]->setPosition(at.first);
-  if (at.second.x != 0 || at.second.y != 0) sparkles[1]->setPosition(at.second);
-  for (ParticleSystem* s : sparkles) s->resetSystem();
-  appriciation();
-  particleSound();
+  bool one = at.second.x == 0 && at.second.y == 0;
+  playSparklePair(sparkles, at.first, one ? std::nullopt : std::optional<Vec2>(at.second));
 }
 
 void MakeUp::ViewDone() {

@@ -1,6 +1,7 @@
 // Pictures: decoding, premultiplication, the texture cache and the placeholder.
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
@@ -110,6 +111,53 @@ TEST(Decode, RejectsWhatIsNotACompletePicture) {
       {"text", "<svg></svg>"},
   };
   for (const auto& [name, bytes] : cases) EXPECT_FALSE(Texture::decode(bytes)) << name;
+}
+
+// A damaged PNG of 418 bytes (found by fuzzing) whose compressed data never ends: the
+// decoder would inflate it until it asked for 2 GB. It is refused before it is decoded.
+TEST(Decode, RefusesDataThatInflatesPastThePicturesSize) {
+  auto bytes = readWholeFile(std::string(SALON_SOURCE_DIR) +
+                             "/tests/engine/data/png_inflating_without_end.png");
+  ASSERT_TRUE(bytes);
+  struct rusage before {
+  }, after{};
+  getrusage(RUSAGE_SELF, &before);
+  EXPECT_FALSE(decodeImage(*bytes));
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kB more at the peak";
+  // The same picture's header with whole data still decodes.
+  std::string png = pngOf(8, 1, std::vector<uint8_t>(8 * 4, 200));
+  ASSERT_TRUE(decodeImage(png));
+  EXPECT_EQ(decodeImage(png)->width, 8);
+}
+
+// Damaged JPEGs found by fuzzing: one whose Huffman tables contradict themselves tripped an
+// assertion inside the distribution's decoder, which aborted the game; one whose first
+// coefficient overflows the decoder's sums. Our own build of the decoder goes on: the picture
+// is refused or decodes to what its header says.
+TEST(Decode, DamagedJpegsDoNotStopTheGame) {
+  for (const char* file : {"/tests/engine/data/jpeg_contradicting_huffman_tables.jpg",
+                           "/tests/engine/fuzz/corpus/image/jpeg_dc_overflow.jpg"}) {
+    auto bytes = readWholeFile(std::string(SALON_SOURCE_DIR) + file);
+    ASSERT_TRUE(bytes) << file;
+    if (auto img = decodeImage(*bytes)) {
+      EXPECT_EQ(img->rgba.size(), std::size_t(img->width) * img->height * 4) << file;
+    }
+  }
+  EXPECT_TRUE(decodeImage(jpegOf(16, 16, 90)));  // a whole one still decodes
+}
+
+// A damaged JPEG (found by fuzzing) whose Huffman table claims more than 256 codes: the
+// decoder would write past its tables (the sanitizers stop it). It is refused first.
+TEST(Decode, RefusesAJpegWhoseTableNamesMoreThan256Codes) {
+  auto bytes = readWholeFile(std::string(SALON_SOURCE_DIR) +
+                             "/tests/engine/data/jpeg_too_many_huffman_codes.jpg");
+  ASSERT_TRUE(bytes);
+  EXPECT_FALSE(decodeImage(*bytes));
+  // A whole JPEG, tables and all, still decodes.
+  auto whole = decodeImage(jpegOf(16, 12, 77));
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->width, 16);
 }
 
 TEST(Decode, RefusesHugeClaimedSizes) {

@@ -3,16 +3,18 @@
 # each broken tree: the game must run the script to its end, name the broken file in one log
 # line, and still finish the level, except where a placeholder cannot stand in (listed).
 #
-#   broken_assets.sh BIN ASSETS SCRIPT SIZE EXPECT MODE SHARD/SHARDS [INCOMPLETE_OK...]
+#   broken_assets.sh BIN ASSETS SCRIPT SIZE EXPECT MODE SHARD/SHARDS SKIP [INCOMPLETE_OK...]
 #
 # MODE is deleted, empty or random (random bytes of the file's own length). The files are
 # those the script looks up in a clean run (SALON_TRACE_ASSETS), split into SHARDS parts so
-# that the parts run side by side; this run takes part SHARD (from 1). INCOMPLETE_OK are
+# that the parts run side by side; this run takes part SHARD (from 1). SKIP is "-" or a
+# comma-separated list of other scripts (of earlier levels) whose files are left out here,
+# since their own runs break them already (the title screen, the map, the frame). INCOMPLETE_OK are
 # names after which the level need not finish, because a placeholder picture is smaller than
 # the real one and the script's taps miss it.
 set -uo pipefail
-bin=$1 assets=$2 script=$3 size=$4 expect=$5 mode=$6 shard=${7%/*} shards=${7#*/}
-shift 7
+bin=$1 assets=$2 script=$3 size=$4 expect=$5 mode=$6 shard=${7%/*} shards=${7#*/} skip=$8
+shift 8
 incomplete_ok=" $* "
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/salon-broken-XXXXXX")
@@ -20,10 +22,10 @@ trap 'rm -rf "$work"' EXIT
 # A tree of links to the real files: one is swapped for a broken one at a time.
 cp -rs "$(cd "$assets" && pwd)" "$work/assets"
 
-run() {
+run() {  # [script], by default the level's own
   mkdir -p "$work/writable"
   "$bin" --headless --size "$size" --assets "$work/assets" --writable "$work/writable" \
-    --script "$script" 2>"$work/err"
+    --script "${1:-$script}" 2>"$work/err"
   local rc=$?
   rm -rf "$work/writable"
   return $rc
@@ -32,7 +34,13 @@ run() {
 # What a clean run loads, each name once, in the order first looked up.
 clean=$(SALON_TRACE_ASSETS=1 run) || { echo "the clean run failed"; cat "$work/err"; exit 1; }
 grep -qF "$expect" <<<"$clean" || { echo "the clean run does not finish: no '$expect'"; exit 1; }
-mapfile -t all < <(sed -n 's/^t=[0-9.]* asset "\(.*\)"$/\1/p' <<<"$clean" | awk '!seen[$0]++')
+loaded() { sed -n 's/^t=[0-9.]* asset "\(.*\)"$/\1/p' | awk '!seen[$0]++'; }
+others=""
+if [ "$skip" != "-" ]; then
+  IFS=, read -ra earlier <<<"$skip"
+  for e in "${earlier[@]}"; do others+=$(SALON_TRACE_ASSETS=1 run "$e" | loaded)$'\n'; done
+fi
+mapfile -t all < <(loaded <<<"$clean" | grep -vxF -f <(printf '%s' "$others" | grep .) || true)
 names=()
 for i in "${!all[@]}"; do
   [ $((i % shards + 1)) -eq "$shard" ] && names+=("${all[$i]}")

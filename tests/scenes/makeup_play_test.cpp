@@ -4,6 +4,7 @@
 #include "engine/render/label.h"
 #include "host/demoClass.h"
 #include "makeup_fixture.h"
+#include "styling_checks.h"
 
 using namespace engine;
 
@@ -205,13 +206,7 @@ TEST(MakeUpLocked, LockedItemAsksForAVideoAndChangesNothing) {
   int presses = f.played("Other button.mp3"), praise = praises(f);
   f.tapItem(1);
   AlertPopup* popup = f.popup();
-  ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(popup->getLocalZOrder(), 10000);
-  EXPECT_FALSE(popup->exitFlag);
-  bool asked = false;
-  for (Label* l : f.h.findAll<Label>())
-    asked = asked || l->getString() == "Watch a short video ad to unlock all items";
-  EXPECT_TRUE(asked);
+  expectVideoQuestion(f.h, popup);
   EXPECT_EQ(f.played("Other button.mp3"), presses + 1);
   EXPECT_EQ(praises(f), praise);
   EXPECT_EQ(SetItem[3], 1);

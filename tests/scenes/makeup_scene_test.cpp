@@ -4,23 +4,11 @@
 
 #include "app/scene_table.h"
 #include "makeup_fixture.h"
+#include "styling_checks.h"
 
 using namespace engine;
 
 namespace {
-
-constexpr float kParked = 999999;
-
-// The face in drawing order: category (-1 the eye white, 0 the bare face) and position.
-struct FacePlace {
-  int category;
-  Vec2 at;
-};
-const FacePlace kFace[] = {
-    {-1, {349, 734}}, {2, {350, 734}}, {0, {392, 478}}, {5, {350, 741}},
-    {4, {349, 738}},  {6, {350, 591}}, {8, {342, 388}}, {7, {352, 631}},
-    {1, {392, 600}},  {3, {350, 613}}, {9, {350, 751}}, {10, {426, 664}},
-};
 
 Node* facePart(MakeUp* m, int category) {
   if (category == -1) return m->eyeWhite;
@@ -49,29 +37,12 @@ TEST(MakeUpScene, FaceWearsTheLookRecordInItsDrawingOrder) {
     MakeUp* m = f.m;
     auto& kids = m->faceContainer->getChildren();
     ASSERT_EQ(kids.size(), 14u);
-    for (std::size_t i = 0; i < std::size(kFace); ++i) {
-      const FacePlace& p = kFace[i];
-      Node* n = facePart(m, p.category);
-      ASSERT_NE(n, nullptr) << "category " << p.category;
-      EXPECT_EQ(kids[i].get(), n) << "drawing order of category " << p.category;
-      EXPECT_EQ(n->getLocalZOrder(), 0);
-      EXPECT_FLOAT_EQ(n->getPositionX(), p.at.x) << "category " << p.category;
-      EXPECT_FLOAT_EQ(n->getPositionY(), p.at.y) << "category " << p.category;
-      std::string picture = p.category == -1  ? "MVeyeWhite.png"
-                            : p.category == 0 ? "MVface.png"
-                                              : MakeUpFixture::use(p.category, look[p.category]);
-      EXPECT_EQ(n->pictureName(), picture);
-      EXPECT_TRUE(n->isVisible());
-    }
+    expectFace(kids, look, "MVface.png", 0);
+    for (std::size_t i = 0; i < std::size(kFace); ++i)
+      EXPECT_EQ(kids[i].get(), facePart(m, kFace[i].category)) << "category " << kFace[i].category;
     // The look record is only read on creation.
     for (int c = 1; c <= 10; ++c) EXPECT_EQ(SetItem[c], look[c]);
-    for (ParticleSystem* s : m->sparkles) {
-      EXPECT_EQ(s->getParent(), m->faceContainer);
-      EXPECT_EQ(s->getLocalZOrder(), 100000);
-      EXPECT_EQ(s->getFile(), "toolCompletemakeup.plist");
-      EXPECT_FLOAT_EQ(s->getPositionX(), kParked);
-      EXPECT_FLOAT_EQ(s->getPositionY(), kParked);
-    }
+    expectParkedSparkles(m->sparkles, m->faceContainer);
   }
 }
 

@@ -10,12 +10,11 @@ units for the surface asked for. Run with an output folder to add a screenshot o
 """
 import sys
 
-SHOTS = sys.argv[1] if len(sys.argv) > 1 else None
-W, H = (int(v) for v in (sys.argv[2] if len(sys.argv) > 2 else "540x960").split("x"))
-# The screen fit: a surface taller than 3:4 shows iDiffY more design units above and below.
-SX = (768 * H) / (1024 * W)
-DIFF_Y = round(1024 * (SX - 1) / 2, 2) if SX > 1 else 0
-DIFF_Y_BTN = min(DIFF_Y, 260)
+import script_writer as sw
+from script_writer import fmt, out, say, shot, tap
+
+# A surface taller than 3:4 shows iDiffY more design units above and below.
+W, H, DIFF_Y, DIFF_Y_BTN = sw.surface(sys.argv)
 
 # Title screen and level map.
 PLAY = (384, 285)
@@ -39,26 +38,6 @@ PAIR = [(186, 396), (571, 396)]
 CONTEST_DONE = (686, 518)
 CAMERA = (489, 65)
 SHARE, DOWNLOAD = (314, 90), (454, 90)
-
-out = []
-
-
-def say(line):
-    out.append(line)
-
-
-def fmt(v):
-    return f"{v:.2f}".rstrip("0").rstrip(".")
-
-
-def tap(x, y, note=""):
-    say(f"tap {fmt(x)} {fmt(y)}" + (f"    # {note}" if note else ""))
-
-
-def shot(name):
-    if SHOTS:
-        say(f"shot {SHOTS}/{name}.png")
-
 
 say("# Level 12 from the title screen through the level map, the stage decoration, the")
 say(f"# contest and the award to the overlay's next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}).")

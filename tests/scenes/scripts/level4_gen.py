@@ -13,14 +13,13 @@ import pathlib
 import re
 import sys
 
-from script_writer import fmt, out, say, scroll_map, shot, shots_into
+import script_writer as sw
+from nail_salon_script import pick, probe_to, release, sweep, tools
+from script_writer import fmt, open_level, out, press_next, say, shot
 
 HERE = pathlib.Path(__file__).resolve().parent
 SOURCE = (HERE / "../../../scenes/nails/Manicure.cpp").read_text()
-SHOTS = sys.argv[1] if len(sys.argv) > 1 else None
-# iDiffY of the surface the script is for: 540 x 960 by default; 768 x 1024 (0) when asked.
-W, H = (int(v) for v in (sys.argv[2] if len(sys.argv) > 2 else "540x960").split("x"))
-DIFF_Y = round((H / (W / 768) - 1024) / 2, 2)
+W, H, DIFF_Y, _ = sw.surface(sys.argv)
 
 
 def points(name):
@@ -42,50 +41,14 @@ HOME = {0: (135, 105), 1: (384, 100), 2: (640, 100), 3: (234, 102), 4: (165, 140
 PROBE = {0: (0, 60), 1: (0, 120), 2: (0, 60), 3: (-90, 50), 4: (0, 127), 5: (0, 120),
          6: (0, 100), 7: (65, 170), 8: (-20, -145), 9: (0, 80), 50: (0, 135)}
 BOTTLE_X = [130, 296, 472, 638]
-
-shots_into(SHOTS)
-
-
-def pick(tool):
-    x, y = HOME[tool]
-    say(f"down {fmt(x)} {fmt(y - DIFF_Y)}      # pick tool {tool}")
-
-
-def probe_to(tool, p, jitter=[0.25]):
-    # A small alternating shift keeps two moves onto one place two real moves.
-    jitter[0] = -jitter[0]
-    dx, dy = PROBE[tool]
-    say(f"move {fmt(p[0] - dx + jitter[0])} {fmt(p[1] - dy)}")
-
-
-def release(wait):
-    say(f"up 700 {fmt(100 - DIFF_Y)}")  # where the finger lifts does not matter
-    say(f"wait {wait}")
-
-
-def sweep(tool, items, passes, shot_after=None, name=None):
-    n = 0
-    for _ in range(passes):
-        for p in items:
-            probe_to(tool, p)
-            n += 1
-            if shot_after and n == shot_after:
-                shot(name)
-
+tools(HOME, PROBE)
 
 say("# Level 4 (the manicure) from the title screen through the level map to the overlay's")
 say(f"# next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}). Points are in the running screen's layer")
 say("# units. Written by level4_gen.py from the manicure's item lists: each 'move' puts the")
 say("# held tool's probe on an item.")
-say("wait 3.6")
-say("tap 384 285            # title screen: play")
-say("wait 9.6               # loading screen, then the map scrolls back to level 1")
-# Three and a half screens to the right, slowly enough that the map does not fling on.
-scroll_map((100, 100, 100, 414))
-say("wait 1")
-say(f"tap 335 {fmt(196 - DIFF_Y)}          # level 4")
-say("wait 7                 # loading screen")
-say("state")
+# Three and a half screens to the right: level 4 (x 2421 on the map) ends up at x 335.
+open_level(4, (100, 100, 100, 414), 335, 196)
 say("wait 1                 # soap, shower and towel slide in")
 shot("m00_start")
 
@@ -174,11 +137,6 @@ sweep(50, SPOTS[1:], 1)
 probe_to(50, SPOTS[-1])
 release(2.5)
 shot("m21_painted")
-say("state")
-# The next button (144 units square) sits 130 + 0.55 x 144 below the top of the screen.
-say(f"tap 693.12 {fmt(1024 + min(DIFF_Y, 260) - 130 - 0.55 * 144)}      # the overlay's next button")
-say("wait 1")
-say("state")
-say("quit")
+press_next()
 
 print("\n".join(out))
