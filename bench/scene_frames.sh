@@ -19,7 +19,11 @@ for gen in "$scripts"/level*_gen.py; do
   mkdir -p "$work/$level"
   # With an output folder a generator prints its script; one that writes several scripts
   # writes them all there, its own name among them.
-  python3 "$gen" "$work/$level" "$size" > "$work/$level/printed"
+  # The pedicure's generator reads the sizes of its built panel pictures first.
+  case $level in
+    level5) python3 "$gen" "$build/assets" "$work/$level" "$size" > "$work/$level/printed" ;;
+    *) python3 "$gen" "$work/$level" "$size" > "$work/$level/printed" ;;
+  esac
   if [ -f "$work/$level/$level.txt" ]; then
     rm "$work/$level/printed"
   else
