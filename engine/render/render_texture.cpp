@@ -94,6 +94,39 @@ Color4B RenderTexture::pixelAt(int x, int y) const {
   return {p[0], p[1], p[2], p[3]};
 }
 
+std::shared_future<RenderTexture::BackgroundSave> RenderTexture::saveToFileInBackground(
+    const std::string& fileName) {
+  BackgroundSave refused;
+  refused.path = Files::get().getWritablePath() + "/" + fileName;
+  if (!isPlainFileName(fileName)) {
+    refused.error = "RenderTexture: not saving to \"" + fileName + "\": not a plain file name";
+    std::promise<BackgroundSave> done;
+    done.set_value(std::move(refused));
+    return done.get_future().share();
+  }
+  std::vector<uint8_t> pixels(texture_->data(), texture_->data() + texture_->byteSize());
+  // Saves follow each other in the order they were asked for: two at once would write the
+  // same temporary file, and the later picture must be the one that stays.
+  static std::shared_future<BackgroundSave> previous;
+  previous = std::async(std::launch::async, [w = width_, h = height_, pixels = std::move(pixels),
+                                             path = refused.path, before = previous]() mutable {
+               BackgroundSave r;
+               r.path = path;
+               std::string bytes = encodePng(w, h, pixels.data());
+               if (before.valid()) before.wait();
+               before = {};  // holds no chain of earlier saves
+               if (bytes.empty() || !writeFileAtomically(path, bytes)) {
+                 r.error = "RenderTexture: cannot write " + path;
+                 return r;
+               }
+               r.saved = true;
+               r.written = Texture::decode(bytes);
+               if (r.written) r.written->isOpaque();  // its analysis, off the frame too
+               return r;
+             }).share();
+  return previous;
+}
+
 bool RenderTexture::saveToFile(const std::string& fileName) {
   if (!isPlainFileName(fileName)) {
     logLine("RenderTexture: not saving to \"" + fileName + "\": not a plain file name");

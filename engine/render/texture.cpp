@@ -325,6 +325,16 @@ std::size_t TextureCache::byteSize() const {
   return n;
 }
 
+void TextureCache::offer(const std::string& name, RefPtr<Texture> texture) {
+  std::optional<std::string> path = Files::get().fullPath(name);
+  std::optional<FileIdentity> identity = path ? identify(*path) : std::nullopt;
+  if (!texture || !identity) return;
+  cache_.erase(name);  // what it holds was read before the file was written again
+  if (!prep_) prep_ = new Preparation();
+  std::lock_guard<std::mutex> lock(prep_->m);
+  prep_->ready[name] = Preparation::Ready{*path, *identity, std::move(texture), 0};
+}
+
 void TextureCache::prepare(const std::vector<std::string>& names) {
   if (!prep_) prep_ = new Preparation();
   std::shared_ptr<const AssetLookup> where;

@@ -121,6 +121,10 @@ class TextureCache {
   /// addImage takes are dropped at the second scene change after they were asked for (the
   /// one that starts the scene they were for, when a loading screen asks).
   void prepare(const std::vector<std::string>& names);
+  /// Hands over a picture the game decoded itself from the file at `name` as it is now (one
+  /// it has just written), so that the next addImage of the name takes it instead of reading
+  /// the file back; like a prepared one, it is not taken if the file changes meanwhile.
+  void offer(const std::string& name, RefPtr<Texture> texture);
   /// True while asked-for pictures are still being read or decoded.
   bool preparing() const;
   /// Pictures prepared and not yet taken.
