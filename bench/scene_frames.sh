@@ -30,6 +30,12 @@ for gen in "$scripts"/level*_gen.py; do
     mv "$work/$level/printed" "$work/$level/$level.txt"
   fi
 done
+# The henna levels share one generator, told the level first.
+for level in 7 8; do
+  mkdir -p "$work/level$level"
+  python3 "$scripts/henna_gen.py" "$level" "$work/level$level" "$size" \
+    > "$work/level$level/level$level.txt"
+done
 # The three points of level 1's script that follow the screen's height, for a 540x960 script
 # (iDiffY 170.67): the map's button and the dustbin stand iDiffY lower, the next button
 # iDiffYBtn (iDiffY, at most 260) higher.
@@ -44,7 +50,8 @@ if [ -f "$scripts/level1.txt" ] && [ ! -f "$scripts/level1_gen.py" ]; then
     { print }' "$scripts/level1.txt" > "$work/level1/level1.txt"
 fi
 list=""
-for f in "$work"/level*/*.txt; do
+# In the order of the levels, as a player goes through them.
+for f in $(ls "$work"/level*/*.txt | sort -V); do
   grep -v '^shot ' "$f" > "$f.play"
   list="$list $f.play"
 done
