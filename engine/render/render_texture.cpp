@@ -1,6 +1,7 @@
 #include "engine/render/render_texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/platform/files.h"
@@ -94,6 +95,12 @@ Color4B RenderTexture::pixelAt(int x, int y) const {
   return {p[0], p[1], p[2], p[3]};
 }
 
+namespace {
+std::atomic<int> savesUnderWay{0};
+}  // namespace
+
+bool RenderTexture::savingInBackground() { return savesUnderWay.load() > 0; }
+
 std::shared_future<RenderTexture::BackgroundSave> RenderTexture::saveToFileInBackground(
     const std::string& fileName) {
   BackgroundSave refused;
@@ -108,8 +115,12 @@ std::shared_future<RenderTexture::BackgroundSave> RenderTexture::saveToFileInBac
   // Saves follow each other in the order they were asked for: two at once would write the
   // same temporary file, and the later picture must be the one that stays.
   static std::shared_future<BackgroundSave> previous;
+  ++savesUnderWay;
   previous = std::async(std::launch::async, [w = width_, h = height_, pixels = std::move(pixels),
                                              path = refused.path, before = previous]() mutable {
+               struct Done {
+                 ~Done() { --savesUnderWay; }
+               } done;
                BackgroundSave r;
                r.path = path;
                std::string bytes = encodePng(w, h, pixels.data());

@@ -67,6 +67,8 @@ class RenderTexture : public Node {
   /// reach the file. The last copy of the future waits for the worker when it goes, so the
   /// file is never left half written by a scene that goes away meanwhile.
   std::shared_future<BackgroundSave> saveToFileInBackground(const std::string& fileName);
+  /// True while a background save is still being encoded or written.
+  static bool savingInBackground();
 
   /// Blend function used when the picture is shown as a node.
   void setBlendFunc(BlendFunc b) { blend_ = b; }
