@@ -12,9 +12,9 @@
 // `median_ms=M worst_ms=W change_ms=C peak_rss_mb=R` over all scenes.
 //
 // A frame counts as a scene change when a scene starts in it or in the frame after (the one
-// that builds the new scene). While pictures are being prepared in the background, frames
-// keep to the game's 1/60 s, as in the window, so the preparation gets the time it has in
-// play; elsewhere frames follow each other at once.
+// that builds the new scene). While pictures are being prepared or a picture saved in the
+// background, frames keep to the game's 1/60 s, as in the window, so the work gets the time
+// it has in play; elsewhere frames follow each other at once.
 //
 // bench/scene_frames.sh writes the scripts for the surface and runs this program; by hand:
 //   scene_frames [--assets DIR] [--size WxH] [--passes N] [--frames] [--verify] SCRIPT...
@@ -45,6 +45,7 @@
 #include "engine/core/random.h"
 #include "engine/platform/files.h"
 #include "engine/platform/log.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/testing/harness.h"
@@ -159,7 +160,8 @@ std::vector<FrameRecord> play(const std::vector<ScriptCommand>& commands, int w,
       frames.back().scene = r.scene;
     }
     frames.push_back(r);
-    if (TextureCache::get().preparing()) std::this_thread::sleep_until(t0 + interval);
+    if (TextureCache::get().preparing() || RenderTexture::savingInBackground())
+      std::this_thread::sleep_until(t0 + interval);
   }
   loop.drawHook = nullptr;
   return frames;
