@@ -180,8 +180,7 @@ struct SceneFigures {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string assets = "build/assets";
-  if (const char* env = std::getenv("SALON_ASSET_DIR"); env && *env) assets = env;
+  std::string assets = builtAssets();
   int w = 1080, h = 2400, passes = 5;
   bool printFrames = false;
   Verification verify;
