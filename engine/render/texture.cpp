@@ -434,10 +434,16 @@ std::string TextureCache::screenListsText() const {
 
 void TextureCache::sceneReleased() {
   removeUnusedTextures();
-  if (!prep_) return;
-  std::lock_guard<std::mutex> lock(prep_->m);
-  for (auto it = prep_->ready.begin(); it != prep_->ready.end();)
-    it = ++it->second.changes > 2 ? prep_->ready.erase(it) : std::next(it);
+  if (prep_) {
+    std::lock_guard<std::mutex> lock(prep_->m);
+    for (auto it = prep_->ready.begin(); it != prep_->ready.end();)
+      it = ++it->second.changes > 2 ? prep_->ready.erase(it) : std::next(it);
+  }
+#if defined(__GLIBC__)
+  // The old scene's smaller pictures, labels and nodes were freed inside the heap, between
+  // blocks still in use: handed back now, they do not add to the next scene's footprint.
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace engine
