@@ -5,7 +5,9 @@
 // differs with --all), those missing from either side, and on the last line
 // `pictures=N same=S missing=M largest=L mean=A worst=FILE` (mean over all channels of all
 // pictures; largest and worst over all pictures).
-//   compare_pictures [--all] BEFORE_DIR AFTER_DIR
+// With --diff DIR, each picture more than 1 off is written there too, as the later one dimmed
+// with the channels more than 1 off in red (brighter the further off), to be looked at.
+//   compare_pictures [--all] [--diff DIR] BEFORE_DIR AFTER_DIR
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -37,14 +39,17 @@ std::optional<DecodedImage> load(const fs::path& p) {
 
 int main(int argc, char** argv) {
   bool all = false;
+  std::string diffDir;
   std::vector<std::string> dirs;
   for (int i = 1; i < argc; ++i)
     if (!std::strcmp(argv[i], "--all"))
       all = true;
+    else if (!std::strcmp(argv[i], "--diff") && i + 1 < argc)
+      diffDir = argv[++i];
     else
       dirs.push_back(argv[i]);
   if (dirs.size() != 2) {
-    std::fprintf(stderr, "usage: compare_pictures [--all] BEFORE_DIR AFTER_DIR\n");
+    std::fprintf(stderr, "usage: compare_pictures [--all] [--diff DIR] BEFORE_DIR AFTER_DIR\n");
     return 2;
   }
   const fs::path before = dirs[0], after = dirs[1];
@@ -86,6 +91,23 @@ int main(int argc, char** argv) {
     if (most > largest) {
       largest = most;
       worst = name.string();
+    }
+    if (most > 1 && !diffDir.empty()) {
+      std::vector<uint8_t> shown(b->rgba.size());
+      for (std::size_t i = 0; i < shown.size(); i += 4) {
+        int off = 0;
+        for (int c = 0; c < 3; ++c)
+          off = std::max(off, std::abs(int(a->rgba[i + c]) - int(b->rgba[i + c])));
+        for (int c = 0; c < 3; ++c) shown[i + c] = b->rgba[i + c] / 4;
+        if (off > 1) {
+          shown[i] = uint8_t(std::min(255, 128 + off * 16));
+          shown[i + 1] = shown[i + 2] = 0;
+        }
+        shown[i + 3] = 255;
+      }
+      fs::path to = fs::path(diffDir) / name;
+      fs::create_directories(to.parent_path(), ec);
+      savePng(to.string(), b->width, b->height, shown.data());
     }
     if (most > 1 || (all && most > 0))
       std::printf("%s: %ld channels differ, largest %d, mean %.5f\n", name.c_str(), differing, most,
