@@ -134,7 +134,9 @@ class TextureCache {
   /// Pictures asked for from now on (until the next call) are the screen `key`'s.
   void recordScreen(const std::string& key);
   /// Prepares the pictures of screen `key`: every one it has asked for in this run, and those
-  /// the asset tree's kScreenListsFile recorded for it.
+  /// the asset tree's kScreenListsFile recorded for it. They are kept untaken as long as
+  /// `key` is the screen being recorded (through every scene change of a level that goes
+  /// through several scenes), then dropped as prepare's are, counting from there.
   void prepareScreen(const std::string& key);
   /// The pictures known for screen `key`, in the order first asked for.
   std::vector<std::string> screenPictures(const std::string& key);
@@ -155,6 +157,7 @@ class TextureCache {
     }
   };
   void sceneReleased();
+  void prepare(const std::vector<std::string>& names, const std::string& screen);
   void readScreenLists();
   std::map<std::string, RefPtr<Texture>> cache_;
   std::map<std::string, ScreenList> screens_;
