@@ -230,20 +230,9 @@ TEST(PedicurePanel, HeldToolsAndTheProbeFollowTheFingerAtTheirOffsets) {
       {3, {-25, 15}, {-90, 50}}, {4, {-5, 75}, {0, 127}}, {5, {5, 70}, {0, 120}},
       {6, {0, 60}, {0, 100}},    {7, {30, 35}, {80, 85}}, {8, {-50, 50}, {-190, -50}}};
   Fixture f;
-  Pedicure* p = f.p;
   for (const Case& c : cases) {
-    SCOPED_TRACE("tool " + std::to_string(c.tool));
-    // Bring the tool to its home, lit, with the others out of the way.
-    for (Sprite* t : p->panelTools) t->setPosition({-500, -500});
-    p->panelTools[c.tool]->setPosition(f.home(c.tool));
-    p->panelTools[c.tool]->setOpacity(255);
-    p->panelTools[c.tool]->setVisible(true);
-    f.pick(c.tool);
-    ASSERT_EQ(p->toolIndex, c.tool);
-    Vec2 finger{300, 700};
-    f.h.touchMove(p, finger);
-    EXPECT_EQ(p->inHandTools[c.tool]->getPosition(), finger + c.hand);
-    EXPECT_EQ(p->probe->getPosition(), finger + c.probe);
+    f.pickAlone(c.tool);
+    f.expectFollows(c.tool, f.p->inHandTools[c.tool], c.hand, c.probe, {300, 700});
     f.release();
   }
 }
@@ -378,25 +367,10 @@ TEST(PedicureTasks, ErasingToolsStampWhereAndAsWideAsTheirOwn) {
     EXPECT_EQ(p->coverTexture->alphaAt(420, static_cast<int>(f.o + 500)), 255);
     // The finger comes onto the leg, then sweeps across it: the band that sweep erases, in
     // the column under the middle of the sweep.
-    const float x = 440, y = f.o + 300;
-    RenderTexture* cover = p->coverTexture;
-    f.h.touchMove(p, {x - 80, y});
-    const int col = static_cast<int>(x + c.offset.x), mid = static_cast<int>(y + c.offset.y);
-    std::vector<int> before;
-    for (int yy = mid - 100; yy <= mid + 100; ++yy) before.push_back(cover->alphaAt(col, yy));
-    ASSERT_EQ(before[100], 255);
-    f.h.touchMove(p, {x + 80, y});
-    EXPECT_EQ(cover->alphaAt(col, mid), 0);
-    int lowest = -1, highest = -1;
-    for (int yy = mid - 100; yy <= mid + 100; ++yy)
-      if (cover->alphaAt(col, yy) < before[yy - (mid - 100)]) {
-        if (lowest < 0) lowest = yy;
-        highest = yy;
-      }
-    float centre = (lowest + highest) / 2.0f, half = (highest - lowest) / 2.0f;
+    Fixture::Band band = f.sweepBand({440, f.o + 300}, c.offset);
     float eraser = p->probe->getContentSize().width / 2 * c.scale;
-    EXPECT_NEAR(centre, mid, 1.5f);
-    EXPECT_NEAR(half, eraser, 3.0f);
+    EXPECT_NEAR(band.centre, static_cast<int>(f.o + 300 + c.offset.y), 1.5f);
+    EXPECT_NEAR(band.half, eraser, 3.0f);
     f.lift();
   }
 }
@@ -404,13 +378,7 @@ TEST(PedicureTasks, ErasingToolsStampWhereAndAsWideAsTheirOwn) {
 // The lather pulses between 1.25 and 1.4.
 TEST(PedicureTasks, BubblesPulseBetweenTheirTwoScales) {
   Fixture f;
-  Sprite* b = f.p->bubbles[0];
-  float high = 0, lowAfterHigh = 10;
-  for (int i = 0; i < 60 * 6; ++i) {
-    f.h.stepFrames(1);
-    high = std::max(high, b->getScaleX());
-    if (high > 1.39f) lowAfterHigh = std::min(lowAfterHigh, b->getScaleX());
-  }
+  auto [high, lowAfterHigh] = f.pulse(f.p->bubbles[0], 6, 1.39f);
   EXPECT_NEAR(high, 1.4f, 0.005f);
   EXPECT_NEAR(lowAfterHigh, 1.25f, 0.005f);
 }
