@@ -77,6 +77,9 @@ TEST_P(ManicureLayoutOn, EverythingStandsWhereTheLevelPutsIt) {
     EXPECT_EQ(e.sprite->isFlippedX(), e.flippedX) << e.what;
     EXPECT_EQ(e.sprite->isFlippedY(), e.flippedY) << e.what;
   }
+  EXPECT_EQ(m->toolIndex, Manicure::kNoTool);
+  EXPECT_EQ(m->progress, 0);
+  EXPECT_TRUE(m->snapshotFlag);
   EXPECT_FLOAT_EQ(m->background->getScaleY(), bgS);
   EXPECT_FLOAT_EQ(m->probe->getScaleX(), kProbeScale);
   EXPECT_FLOAT_EQ(m->probe->getScaleY(), kProbeScale);

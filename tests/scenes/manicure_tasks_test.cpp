@@ -20,6 +20,14 @@ bool atX(Node* n, float x) { return std::abs(n->getPositionX() - x) < 1e-3f; }
 /// Half the width of the probe's box at `scale`.
 float probeHalf(Manicure* m, float scale) { return m->probe->getContentSize().width / 2 * scale; }
 
+std::vector<uint8_t> alphas(RenderTexture* rt) {
+  std::vector<uint8_t> a;
+  a.reserve(static_cast<std::size_t>(rt->getPixelWidth()) * rt->getPixelHeight());
+  for (int y = 0; y < rt->getPixelHeight(); ++y)
+    for (int x = 0; x < rt->getPixelWidth(); ++x) a.push_back(rt->alphaAt(x, y));
+  return a;
+}
+
 // --- hit tests --------------------------------------------------------------------------
 
 // A tool that takes the items its probe *meets* takes one whose box overlaps the probe's by a
@@ -188,7 +196,8 @@ TEST(ManicureTasks, RubbingTasksCompleteOnTheItemThatLeavesFourUndone) {
       {"mask brush", 4, 2, false, tag(10), [](Fixture&) {},
        [&](Fixture& f) {
          EXPECT_TRUE(f.m->snapshotFlag);
-         EXPECT_EQ(f.m->coverTexture->alphaAt(384, 512), 0);
+         auto cover = alphas(f.m->coverTexture);
+         EXPECT_EQ(*std::max_element(cover.begin(), cover.end()), 0);
        },
        [&](Fixture& f) -> std::vector<Event> {
          Manicure* m = f.m;
@@ -201,7 +210,8 @@ TEST(ManicureTasks, RubbingTasksCompleteOnTheItemThatLeavesFourUndone) {
        [&](Fixture& f) {
          Manicure* m = f.m;
          EXPECT_TRUE(m->snapshotFlag);
-         EXPECT_EQ(m->coverTexture->alphaAt(348, 546), 0);
+         auto cover = alphas(m->coverTexture);
+         EXPECT_EQ(*std::max_element(cover.begin(), cover.end()), 0);
          EXPECT_EQ(f.count(m->waterDrops, opacity(255)), 22);
          EXPECT_FALSE(m->secondShowerEffect->isVisible());
          EXPECT_TRUE(lit(m, 5, 150));
@@ -350,7 +360,8 @@ TEST(ManicureTasks, DragSoundsRepeatAtTheirOwnIntervals) {
 /// A tool that snaps at an item shows `closed` at once and `open` again 0.2 s later.
 void expectSnaps(Fixture& f, Sprite* held, const std::string& closed, const std::string& open) {
   EXPECT_EQ(held->getFileName(), closed);
-  f.expectAfter(0.2f, [&] { return held->getFileName() == open; }, "open again");
+  f.expectAfter(
+      0.2f, [&] { return held->getFileName() == open; }, "open again");
 }
 
 TEST(ManicureTasks, CreamOnTheFourWoundsThenTheWoundsGoAndThePluckerComes) {
@@ -517,12 +528,11 @@ TEST(ManicureTasks, TheTubCompletesAbove435AndTheFishSoakLastsFiveSeconds) {
 
 // --- erasing the cover texture ------------------------------------------------------------
 
-std::vector<uint8_t> alphas(RenderTexture* rt) {
-  std::vector<uint8_t> a;
-  a.reserve(static_cast<std::size_t>(rt->getPixelWidth()) * rt->getPixelHeight());
-  for (int y = 0; y < rt->getPixelHeight(); ++y)
-    for (int x = 0; x < rt->getPixelWidth(); ++x) a.push_back(rt->alphaAt(x, y));
-  return a;
+float distanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
+  Vec2 ab = b - a;
+  float t = std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / (ab.x * ab.x + ab.y * ab.y),
+                       0.0f, 1.0f);
+  return p.distance(a + ab * t);
 }
 
 // The mask brush wipes the dirty hand off the mask, the second shower washes the mask off the
@@ -565,6 +575,20 @@ TEST(ManicureErasing, EachErasingToolCutsItsOwnBand) {
     nail_salon::Fixture::Band band = f.sweepBand(c.at, {0, c.offset});
     EXPECT_NEAR(band.centre, static_cast<int>(c.at.y + c.offset), 1.0f);
     EXPECT_NEAR(band.half, probeHalf(m, c.scale), 1.0f);
+    // Nothing is erased beyond the eraser's reach from the stamps' path.
+    auto after = alphas(m->coverTexture);
+    const Vec2 a = from + Vec2{0, c.offset}, b = c.at + Vec2{80, c.offset};
+    Size eraser = m->probe->getContentSize();
+    const float reach = std::hypot(eraser.width, eraser.height) / 2 * c.scale + 2;
+    int kept = 0;
+    for (int y = 0; y < 1024; ++y)
+      for (int x = 0; x < 768; ++x) {
+        std::size_t i = static_cast<std::size_t>(y) * 768 + x;
+        if (distanceToSegment({x + 0.5f, y + 0.5f}, a, b) <= reach) continue;
+        ASSERT_EQ(after[i], before[i]) << "erased away from the stroke at " << x << "," << y;
+        kept += before[i] > 0;
+      }
+    EXPECT_GT(kept, 0);
     EXPECT_EQ(m->lastStampPoint, (c.at + Vec2{80, 0}));
     f.lift();
   }
