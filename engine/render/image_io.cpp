@@ -45,6 +45,45 @@ void appendToString(void* context, void* data, int size) {
                                              static_cast<std::size_t>(size));
 }
 
+// The decoder builds each Huffman table from its sixteen counts without checking that they
+// name at most 256 codes, and writes past its tables when they name more: every table of
+// the file is checked first (they may also stand between the scans of a progressive file).
+bool jpegTablesFit(const std::string& b) {
+  auto u8 = [&](std::size_t at) { return static_cast<unsigned>(static_cast<uint8_t>(b[at])); };
+  std::size_t i = 2;
+  while (i + 1 < b.size()) {
+    if (u8(i) != 0xFF) {  // entropy-coded data of a scan
+      ++i;
+      continue;
+    }
+    unsigned m = u8(i + 1);
+    if (m == 0xFF) {  // fill byte
+      ++i;
+      continue;
+    }
+    if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {  // stuffed byte, TEM, restarts
+      i += 2;
+      continue;
+    }
+    if (m == 0xD9) break;  // end of the picture
+    if (i + 4 > b.size()) return false;
+    std::size_t len = (u8(i + 2) << 8) | u8(i + 3);
+    if (len < 2 || len > b.size() - i - 2) return false;
+    if (m == 0xC4) {
+      const std::size_t end = i + 2 + len;
+      for (std::size_t p = i + 4; p < end;) {
+        if (p + 17 > end) return false;
+        unsigned codes = 0;
+        for (std::size_t k = 1; k <= 16; ++k) codes += u8(p + k);
+        if (codes > 256) return false;
+        p += 17 + codes;
+      }
+    }
+    i += 2 + len;
+  }
+  return true;
+}
+
 uint32_t be32(const std::string& b, std::size_t at) {
   const auto* p = reinterpret_cast<const unsigned char*>(b.data()) + at;
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
@@ -119,7 +158,7 @@ bool pngDataFits(const std::string& b) {
 std::optional<DecodedImage> decodeImage(const std::string& bytes) {
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
   if (!isPng(bytes) && !isJpeg(bytes)) return std::nullopt;
-  if (isJpeg(bytes) && !jpegIsComplete(bytes)) return std::nullopt;
+  if (isJpeg(bytes) && (!jpegIsComplete(bytes) || !jpegTablesFit(bytes))) return std::nullopt;
   if (isPng(bytes) && !pngDataFits(bytes)) return std::nullopt;
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   int len = static_cast<int>(bytes.size());
