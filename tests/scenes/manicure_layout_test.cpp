@@ -2,6 +2,7 @@
 // hidden or parked, on screens with and without extra height; that the items lie on the
 // hand's picture; and how the bubbles and drops pulse and trickle.
 #include "app/scene_table.h"
+#include "layout_check.h"
 #include "manicure_fixture.h"
 
 using namespace engine;
@@ -10,80 +11,45 @@ using namespace manicure;
 namespace {
 
 constexpr Vec2 kParked{999999, 999999};
+using layout::expectAt;
 
-TEST(ManicureLayout, SceneCodeFourOpensIt) {
-  Fixture f;
-  SceneFactory make = sceneForCode(4);
-  ASSERT_TRUE(make);
-  RefPtr<Scene> s = make();
-  ASSERT_EQ(s->getChildrenCount(), 1u);
-  EXPECT_EQ(s->getChildren()[0]->className(), "Manicure");
-}
-
-class ManicureLayoutOn : public ::testing::TestWithParam<Size> {};
-
-void expectAt(Node* n, Vec2 want, const std::string& what) {
-  EXPECT_NEAR(n->getPositionX(), want.x, 1e-3) << what;
-  EXPECT_NEAR(n->getPositionY(), want.y, 1e-3) << what;
-}
+class ManicureLayoutOn : public ::testing::TestWithParam<layout::Screen> {};
 
 TEST_P(ManicureLayoutOn, EverythingStandsWhereTheLevelPutsIt) {
-  Fixture f(GetParam());
+  Fixture f(GetParam().surface);
   Manicure* m = f.m;
-  const float dy = iDiffY;  // the panel, its tools and the bottles keep to the bottom edge
+  ASSERT_NEAR(iDiffY, GetParam().expected, 0.01f);
+  ASSERT_TRUE(sceneForCode(4));
+  EXPECT_EQ(sceneForCode(4)()->getChildren().at(0)->className(), "Manicure");
 
-  struct Placed {
-    const char* what;
-    Sprite* sprite;
-    const char* picture;
-    Vec2 at;
-    int z;
-    Vec2 anchor;
-    bool visible, flippedX, flippedY;
+  const layout::Placed<Manicure> sprites[] = {
+      {"bowl rim", &Manicure::bowlRim, "MCBowlUp.png", {383, 549}},
+      {"hand", &Manicure::hand, "MChand.png", {349, 194}, 0, {0.5f, 0}},
+      {"cloth", &Manicure::cloth, "cloth.png", {424, 1200}, 2},
+      {"nail overlay", &Manicure::nailOverlay, "HMNail2.png", {346, 337}},
+      {"nail colour", &Manicure::nailColor, "MCNailColor1.png", {347, 339}},
+      {"hand dirt", &Manicure::handDirt, "MChandDirt.png", {346, 590}},
+      {"bowl water", &Manicure::bowlWater, "MCBowlWater.png", {397, 532}},
+      {"hand mask", &Manicure::handMask, "MChandMask.png", {348, 546}},
+      {"probe", &Manicure::probe, "BurnSprite.png", kParked, -100, {0.5f, 0.5f}, kProbeScale},
+      {"nail brush", &Manicure::nailBrush, "MCColorBrush1.png", {130, 12500}, 50},
+      {"hint hand", &Manicure::hintHand, "commonHint.png", kParked, 100, {0.24f, 0.96f}},
   };
-  Sprite* panel = static_cast<Sprite*>(f.h.findByPicture("MVpanel1.png"));
-  ASSERT_NE(panel, nullptr);
-  const Vec2 mid{0.5f, 0.5f};
-  const Placed sprites[] = {
-      {"background", m->background, "MCbg.jpg", {384, 512}, 0, mid, true, false, false},
-      {"bowl rim", m->bowlRim, "MCBowlUp.png", {383, 549}, 0, mid, false, false, false},
-      {"hand", m->hand, "MChand.png", {349, 194}, 0, {0.5f, 0}, true, false, false},
-      {"cloth", m->cloth, "cloth.png", {424, 1200}, 2, mid, true, false, false},
-      {"nail overlay", m->nailOverlay, "HMNail2.png", {346, 337}, 0, mid, true, false, true},
-      {"nail colour", m->nailColor, "MCNailColor1.png", {347, 339}, 0, mid, false, false, false},
-      {"hand dirt", m->handDirt, "MChandDirt.png", {346, 590}, 0, mid, true, false, false},
-      {"bowl water", m->bowlWater, "MCBowlWater.png", {397, 532}, 0, mid, false, false, false},
-      {"hand mask", m->handMask, "MChandMask.png", {348, 546}, 0, mid, false, false, false},
-      {"probe", m->probe, "BurnSprite.png", kParked, -100, mid, true, false, false},
-      {"panel", panel, "MVpanel1.png", {384, 161 - dy}, 0, {0.5f, 1}, true, false, false},
-      {"nail brush", m->nailBrush, "MCColorBrush1.png", {130, 12500}, 50, mid, true, false, false},
-      {"hint hand",
-       m->hintHand,
-       "commonHint.png",
-       kParked,
-       100,
-       {0.24f, 0.96f},
-       true,
-       false,
-       false},
-  };
-  for (const Placed& e : sprites) {
-    ASSERT_NE(e.sprite, nullptr) << e.what;
-    EXPECT_EQ(e.sprite->getFileName(), e.picture) << e.what;
-    expectAt(e.sprite, e.at, e.what);
-    EXPECT_EQ(e.sprite->getLocalZOrder(), e.z) << e.what;
-    EXPECT_EQ(e.sprite->getAnchorPoint(), e.anchor) << e.what;
-    EXPECT_EQ(e.sprite->isVisible(), e.visible) << e.what;
-    EXPECT_EQ(e.sprite->isFlippedX(), e.flippedX) << e.what;
-    EXPECT_EQ(e.sprite->isFlippedY(), e.flippedY) << e.what;
-  }
+  for (const auto& p : sprites) layout::expectPlaced(m, p);
+  EXPECT_EQ(m->background->getFileName(), "MCbg.jpg");
+  expectAt(m->background, {384, 512}, "background");
+  EXPECT_FLOAT_EQ(m->background->getScaleX(), 1);
+  EXPECT_FLOAT_EQ(m->background->getScaleY(), bgS);
+  for (Sprite* hidden : {m->bowlRim, m->nailColor, m->bowlWater, m->handMask})
+    EXPECT_FALSE(hidden->isVisible()) << hidden->getFileName();
+  for (Sprite* shown : {m->background, m->hand, m->cloth, m->nailOverlay, m->handDirt})
+    EXPECT_TRUE(shown->isVisible()) << shown->getFileName();
+  EXPECT_TRUE(m->nailOverlay->isFlippedY());
+  EXPECT_FALSE(m->nailOverlay->isFlippedX());
+  EXPECT_FLOAT_EQ(m->nailBrush->getRotation(), 130);
   EXPECT_EQ(m->toolIndex, Manicure::kNoTool);
   EXPECT_EQ(m->progress, 0);
   EXPECT_TRUE(m->snapshotFlag);
-  EXPECT_FLOAT_EQ(m->background->getScaleY(), bgS);
-  EXPECT_FLOAT_EQ(m->probe->getScaleX(), kProbeScale);
-  EXPECT_FLOAT_EQ(m->probe->getScaleY(), kProbeScale);
-  EXPECT_FLOAT_EQ(m->nailBrush->getRotation(), 130);
   EXPECT_EQ(m->overlay->getLocalZOrder(), 1100);
   expectAt(m->coverTexture, {384, 512}, "cover");
   EXPECT_EQ(m->coverTexture->getPixelWidth(), 768);
@@ -143,31 +109,18 @@ TEST_P(ManicureLayoutOn, EverythingStandsWhereTheLevelPutsIt) {
   }
 
   // The tools: on the panel's right outside the screen until their phase, the first three
-  // already slid in; each picture held in the hand parked until it is picked.
-  struct ToolPictures {
-    const char* panel;
-    const char* inHand;
-    float rotation;
-  };
-  const ToolPictures tools[10] = {
+  // already slid in, only the soap lit.
+  const Fixture::ToolLook tools[10] = {
       {"MCsoap.png", "MCsoapUse.png", 0},       {"SVtool2.png", "SVuseTool2.png", 0},
       {"SVtool3.png", "SVuseTool3.png", 0},     {"BS_tubetoool.png", "BS_tubeUsetool.png", 90},
       {"PCuseTool5.png", "PCuseTool5.png", 20}, {"SVtool2.png", "SVuseTool2.png", 0},
       {"SVtool3.png", "SVuseTool3.png", 0},     {"MCtool2.png", "MCuseTool2.png", 90},
       {"MCtool1.png", "MCuseTool1.png", 0},     {"MCtool3.png", "MCtool3.png", 0}};
-  ASSERT_EQ(m->panelTools.size(), 10u);
+  f.expectToolPanel(161, tools);
   for (int i = 0; i < 10; ++i) {
-    SCOPED_TRACE("tool " + std::to_string(i));
-    Sprite* panelTool = m->panelTools[i];
-    EXPECT_EQ(panelTool->getFileName(), tools[i].panel);
-    expectAt(panelTool, f.home(i) + Vec2{i < 3 ? 0.0f : 768.0f, 0}, "panel tool");
-    EXPECT_EQ(panelTool->getOpacity(), i == 0 ? 255 : 150);
-    EXPECT_EQ(m->toolHomes[i], f.home(i));
-    Sprite* held = m->inHandTools[i];
-    EXPECT_EQ(held->getFileName(), tools[i].inHand);
-    expectAt(held, kParked, "in-hand tool");
-    EXPECT_EQ(held->getLocalZOrder(), 10);
-    EXPECT_FLOAT_EQ(held->getRotation(), tools[i].rotation);
+    expectAt(m->panelTools[i], f.home(i) + Vec2{i < 3 ? 0.0f : 768.0f, 0},
+             "panel tool " + std::to_string(i));
+    EXPECT_EQ(m->panelTools[i]->getOpacity(), i == 0 ? 255 : 150) << "tool " << i;
   }
   // The soap plate and the cup of the mask brush sit beneath their panel tools.
   for (auto [owner, child, picture, at] :
@@ -214,12 +167,11 @@ TEST_P(ManicureLayoutOn, EverythingStandsWhereTheLevelPutsIt) {
   }
 }
 
+// The screen's extra height below and above the design area: none, a phone's, a tall phone's.
 INSTANTIATE_TEST_SUITE_P(Screens, ManicureLayoutOn,
-                         ::testing::Values(Size{768, 1024}, Size{540, 960}, Size{1080, 2400}),
-                         [](const auto& info) {
-                           return std::to_string(static_cast<int>(info.param.width)) + "x" +
-                                  std::to_string(static_cast<int>(info.param.height));
-                         });
+                         ::testing::Values(layout::Screen{{768, 1024}, 0},
+                                           layout::Screen{{540, 960}, 170.67f},
+                                           layout::Screen{{1080, 2400}, 341.33f}));
 
 // The layer draws its children by z and, at equal z, in the order they were built: the hand
 // and its marks beneath the cover texture, the lather, drops, panel and tools above it.

@@ -37,52 +37,34 @@ std::vector<uint8_t> alphas(RenderTexture* rt) {
 // the finger and the level's probe scale for the phase.
 TEST(ManicureTasks, EachToolTakesWhatItsHitTestFindsAtTheEdgeOfItsProbe) {
   enum Hit { kMeets, kCovers };
-  using List = std::vector<Sprite*>& (*)(Manicure*);
+  enum Mark { kOpacity, kTag };
+  using List = std::vector<Sprite*> Manicure::*;
   struct Case {
     const char* what;
     int tool, phase;
     Hit hit;
-    List list;
-    Vec2 at;                             // the first item of the list
-    void (*mark)(Manicure*, int, bool);  // item j waits for the tool, or is done
-    bool (*done)(Manicure*, int);        // the tool has taken item j
-    bool counted;                        // a progress step (which hides the hint hand)
+    List items;  // what the probe is tested against; its first item is put at `at`
+    Vec2 at;
+    List marked;  // where the mark of item j lives (the wound's is on its cream blob)
+    Mark mark;
+    int waiting, done;  // the mark's value before and after the tool takes the item
+    bool counted;       // a progress step (which hides the hint hand)
   };
-  List bubbles = [](Manicure* m) -> std::vector<Sprite*>& { return m->bubbles; };
-  List drops = [](Manicure* m) -> std::vector<Sprite*>& { return m->waterDrops; };
-  List wounds = [](Manicure* m) -> std::vector<Sprite*>& { return m->wounds; };
-  List hairs = [](Manicure* m) -> std::vector<Sprite*>& { return m->hairs; };
-  List nails = [](Manicure* m) -> std::vector<Sprite*>& { return m->cutNails; };
-  auto lather = [](Manicure* m, int j, bool p) { m->bubbles[j]->setOpacity(p ? 0 : 255); };
-  auto lathered = [](Manicure* m, int j) { return m->bubbles[j]->getOpacity() == 255; };
-  auto foam = [](Manicure* m, int j, bool p) { m->bubbles[j]->setOpacity(p ? 255 : 0); };
-  auto rinsed = [](Manicure* m, int j) { return m->bubbles[j]->getOpacity() == 0; };
-  auto dry = [](Manicure* m, int j, bool p) { m->waterDrops[j]->setOpacity(p ? 0 : 255); };
-  auto wet = [](Manicure* m, int j) { return m->waterDrops[j]->getOpacity() == 255; };
-  auto wetDrop = [](Manicure* m, int j, bool p) { m->waterDrops[j]->setOpacity(p ? 255 : 0); };
-  auto dried = [](Manicure* m, int j) { return m->waterDrops[j]->getOpacity() == 0; };
-  auto wound = [](Manicure* m, int j, bool p) { m->creamBlobs[j]->setTag(p ? 0 : 10); };
-  auto creamed = [](Manicure* m, int j) { return m->creamBlobs[j]->getTag() == 10; };
-  auto cell10 = [](Manicure* m, int j, bool p) { m->bubbles[j]->setTag(p ? 0 : 10); };
-  auto masked = [](Manicure* m, int j) { return m->bubbles[j]->getTag() == 10; };
-  auto cell20 = [](Manicure* m, int j, bool p) { m->bubbles[j]->setTag(p ? 0 : 20); };
-  auto washed = [](Manicure* m, int j) { return m->bubbles[j]->getTag() == 20; };
-  auto hair = [](Manicure* m, int j, bool p) { m->hairs[j]->setTag(p ? 0 : 10); };
-  auto plucked = [](Manicure* m, int j) { return m->hairs[j]->getTag() == 10; };
-  auto nail = [](Manicure* m, int j, bool p) { m->cutNails[j]->setTag(p ? 0 : 10); };
-  auto clipped = [](Manicure* m, int j) { return m->cutNails[j]->getTag() == 10; };
+  const List bubbles = &Manicure::bubbles, drops = &Manicure::waterDrops;
   const Case cases[] = {
-      {"soap lathers", 0, 0, kMeets, bubbles, kFirstBubbles[0], lather, lathered, true},
-      {"shower rinses", 1, 0, kMeets, bubbles, kFirstBubbles[0], foam, rinsed, true},
-      {"shower wets", 1, 0, kMeets, drops, kDrops[0], dry, wet, false},
-      {"towel dries", 2, 0, kMeets, drops, kDrops[0], wetDrop, dried, true},
-      {"cream tube", 3, 1, kCovers, wounds, kWounds[0], wound, creamed, true},
-      {"plucker", 7, 1, kCovers, hairs, kHairs[0], hair, plucked, true},
-      {"mask brush", 4, 2, kMeets, bubbles, kFirstBubbles[0], cell10, masked, true},
-      {"second shower washes", 5, 2, kMeets, bubbles, kFirstBubbles[0], cell20, washed, true},
-      {"second shower wets", 5, 2, kCovers, drops, kDrops[0], dry, wet, false},
-      {"second towel", 6, 2, kCovers, drops, kDrops[0], wetDrop, dried, true},
-      {"clipper", 8, 3, kCovers, nails, kCutNails[0], nail, clipped, true},
+      {"soap lathers", 0, 0, kMeets, bubbles, kFirstBubbles[0], bubbles, kOpacity, 0, 255, true},
+      {"shower rinses", 1, 0, kMeets, bubbles, kFirstBubbles[0], bubbles, kOpacity, 255, 0, true},
+      {"shower wets", 1, 0, kMeets, drops, kDrops[0], drops, kOpacity, 0, 255, false},
+      {"towel dries", 2, 0, kMeets, drops, kDrops[0], drops, kOpacity, 255, 0, true},
+      {"cream tube", 3, 1, kCovers, &Manicure::wounds, kWounds[0], &Manicure::creamBlobs, kTag, 0,
+       10, true},
+      {"plucker", 7, 1, kCovers, &Manicure::hairs, kHairs[0], &Manicure::hairs, kTag, 0, 10, true},
+      {"mask brush", 4, 2, kMeets, bubbles, kFirstBubbles[0], bubbles, kTag, 0, 10, true},
+      {"second shower washes", 5, 2, kMeets, bubbles, kFirstBubbles[0], bubbles, kTag, 0, 20, true},
+      {"second shower wets", 5, 2, kCovers, drops, kDrops[0], drops, kOpacity, 0, 255, false},
+      {"second towel", 6, 2, kCovers, drops, kDrops[0], drops, kOpacity, 255, 0, true},
+      {"clipper", 8, 3, kCovers, &Manicure::cutNails, kCutNails[0], &Manicure::cutNails, kTag, 0,
+       10, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -95,8 +77,19 @@ TEST(ManicureTasks, EachToolTakesWhatItsHitTestFindsAtTheEdgeOfItsProbe) {
         b->setOpacity(0);
         b->setTag(20);
       }
-    std::vector<Sprite*>& items = c.list(m);
-    for (int j = 0; j < static_cast<int>(items.size()); ++j) c.mark(m, j, j == 0);
+    // Only the first item waits for the tool.
+    std::vector<Sprite*>& items = m->*c.items;
+    std::vector<Sprite*>& marks = m->*c.marked;
+    for (std::size_t j = 0; j < marks.size(); ++j) {
+      int v = j == 0 ? c.waiting : c.done;
+      if (c.mark == kOpacity)
+        marks[j]->setOpacity(static_cast<uint8_t>(v));
+      else
+        marks[j]->setTag(v);
+    }
+    auto taken = [&] {
+      return (c.mark == kOpacity ? marks[0]->getOpacity() : marks[0]->getTag()) == c.done;
+    };
     Sprite* target = items[0];
     target->stopAllActions();  // a bubble stops pulsing, at its size as drawn
     target->setScale(1);
@@ -107,10 +100,10 @@ TEST(ManicureTasks, EachToolTakesWhatItsHitTestFindsAtTheEdgeOfItsProbe) {
     const float p = probeHalf(m, c.phase < 2 ? kProbeScale : kMaskProbeScale);
     const float edge = c.hit == kCovers ? p : p + target->getContentSize().width / 2;
     f.probeExactly({c.at.x + edge + 1, c.at.y});
-    EXPECT_FALSE(c.done(m, 0)) << "taken from a unit outside the probe's reach";
+    EXPECT_FALSE(taken()) << "taken from a unit outside the probe's reach";
     m->hintHand->setVisible(true);
     f.probeExactly({c.at.x + edge - 1, c.at.y});
-    EXPECT_TRUE(c.done(m, 0)) << "not taken from a unit inside the probe's reach";
+    EXPECT_TRUE(taken()) << "not taken from a unit inside the probe's reach";
     EXPECT_EQ(m->hintHand->isVisible(), !c.counted);
     EXPECT_EQ(m->progress, c.counted ? 1 : 0);
     f.lift();
@@ -393,8 +386,8 @@ TEST(ManicureTasks, CreamOnTheFourWoundsThenTheWoundsGoAndThePluckerComes) {
          return tube->getPositionX() == kParkedX && m->panelTools[3]->isVisible() &&
                 m->panelTools[3]->getOpacity() == 150;
        }},
-      {0.5f, "the wounds gone, touches on",
-       [&] { return !m->wounds[0]->isVisible() && m->touchListener->isEnabled(); }},
+      {0.5f, "the wounds gone", [&] { return !m->wounds[0]->isVisible(); }},
+      {0.5f, "touches on", [&] { return m->touchListener->isEnabled(); }},
   });
   // From the frame the wounds go.
   f.expectTimeline({

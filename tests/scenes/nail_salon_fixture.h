@@ -110,6 +110,33 @@ struct Fixture : GameFixture {
     EXPECT_EQ(layer->probe->getPosition(), finger + probe);
   }
 
+  /// A tool's pictures on the panel and in the hand, and the turn of the one in the hand.
+  struct ToolLook {
+    const char* panel;
+    const char* inHand;
+    float rotation;
+  };
+  /// The tool panel hangs from `top` (before iDiffY is taken off) at the bottom edge; the
+  /// level's tools look as `looks` says, have the level's homes, and each picture held in the
+  /// hand waits parked at z 10 until its tool is picked.
+  void expectToolPanel(float top, std::span<const ToolLook> looks) {
+    Sprite* panel = static_cast<Sprite*>(h.findByPicture("MVpanel1.png"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getPosition(), Vec2(384, top - iDiffY));
+    EXPECT_EQ(panel->getAnchorPoint(), Vec2(0.5f, 1));
+    ASSERT_EQ(layer->panelTools.size(), looks.size());
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+      SCOPED_TRACE("tool " + std::to_string(i));
+      EXPECT_EQ(layer->panelTools[i]->getFileName(), looks[i].panel);
+      Sprite* held = layer->inHandTools[i];
+      EXPECT_EQ(held->getFileName(), looks[i].inHand);
+      EXPECT_FLOAT_EQ(held->getRotation(), looks[i].rotation);
+      EXPECT_EQ(held->getLocalZOrder(), 10);
+      EXPECT_EQ(held->getPosition(), Vec2(999999, 999999));
+      EXPECT_EQ(layer->toolHomes[i], home(static_cast<int>(i)));
+    }
+  }
+
   /// Where the finish effects now showing stand.
   std::vector<Vec2> finishEffects() const {
     std::vector<Vec2> at;

@@ -85,30 +85,14 @@ TEST(PedicureScene, BuildsItsListsToolsAndPanel) {
     EXPECT_EQ(b->getOpacity(), 0);
   }
 
-  struct Tool {
-    const char* panel;
-    const char* inHand;
-    float rotation;
-  };
-  const Tool tools[9] = {
+  // The tool panel hangs from y 166 at the bottom edge.
+  const Fixture::ToolLook tools[9] = {
       {"MCsoap.png", "MCsoapUse.png", 0},          {"SVtool2.png", "SVuseTool2.png", 0},
       {"SVtool3.png", "SVuseTool3.png", 0},        {"BS_tubetoool.png", "BS_tubeUsetool.png", 90},
       {"PCuseTool5.png", "PCuseTool5.png", 20},    {"SVtool2.png", "SVuseTool2.png", 0},
       {"SVtool3.png", "SVuseTool3.png", 0},        {"razer tool.png", "razer use.png", 45},
       {"PVTatooTool.png", "PVTatooUseTool.png", 0}};
-  for (int i = 0; i < 9; ++i) {
-    SCOPED_TRACE("tool " + std::to_string(i));
-    EXPECT_EQ(p->panelTools[i]->getFileName(), tools[i].panel);
-    EXPECT_EQ(p->inHandTools[i]->getFileName(), tools[i].inHand);
-    EXPECT_EQ(p->inHandTools[i]->getRotation(), tools[i].rotation);
-    EXPECT_EQ(p->inHandTools[i]->getLocalZOrder(), 10);
-    EXPECT_EQ(p->toolHomes[i], f.home(i));
-  }
-  // The tool panel hangs from y 166 at the bottom edge.
-  Sprite* panel = static_cast<Sprite*>(f.h.findByPicture("MVpanel1.png"));
-  ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(panel->getPosition(), Vec2(384, 166 - iDiffY));
-  EXPECT_EQ(panel->getAnchorPoint(), Vec2(0.5f, 1));
+  f.expectToolPanel(166, tools);
 
   // The cover texture lies above the leg and its marks, below bubbles, drops and tools.
   auto& kids = p->getChildren();
