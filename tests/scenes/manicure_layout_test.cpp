@@ -210,11 +210,7 @@ TEST(ManicureLayout, ItemsLieOnTheHandAndWithinReach) {
     Manicure* m = f.m;
     Texture* hand = m->hand->getTexture();
     ASSERT_FALSE(hand->isPlaceholder());
-    Vec2 corner{349 - hand->getWidth() / 2.0f, 194.0f + hand->getHeight()};  // top left
-    auto onHand = [&](Vec2 q) {
-      return nail_salon::alphaOf(hand, static_cast<int>(q.x - corner.x),
-                                 static_cast<int>(corner.y - q.y)) == 255;
-    };
+    auto onHand = [&](Vec2 q) { return nail_salon::onPicture(hand, {349, 194}, q); };
     std::vector<Vec2> items(std::begin(kWounds), std::end(kWounds));
     items.insert(items.end(), std::begin(kHairs), std::end(kHairs));
     items.insert(items.end(), std::begin(kCutNails), std::begin(kCutNails) + 5);
@@ -222,14 +218,10 @@ TEST(ManicureLayout, ItemsLieOnTheHandAndWithinReach) {
     items.insert(items.end(), std::begin(kPaintSpots), std::end(kPaintSpots));
     for (Sprite* b : m->bubbles) items.push_back(b->getPosition());
     for (Vec2 q : items) EXPECT_TRUE(onHand(q)) << q.x << "," << q.y;
-    const float top = 1024 + iDiffY, bottom = -iDiffY;
-    for (int tool : {0, 1, 4, 5}) {
-      for (Sprite* b : m->bubbles) {
-        Vec2 finger = b->getPosition() - kProbe[tool];
-        EXPECT_TRUE(finger.x >= 0 && finger.x <= 768 && finger.y >= bottom && finger.y <= top)
-            << "tool " << tool << " cannot reach " << finger.x << "," << finger.y;
-      }
-    }
+    for (int tool : {0, 1, 4, 5})
+      for (Sprite* b : m->bubbles)
+        EXPECT_TRUE(nail_salon::withinReach(b->getPosition(), kProbe[tool]))
+            << "tool " << tool << " cannot reach " << b->getPositionX() << "," << b->getPositionY();
   }
 }
 

@@ -34,6 +34,18 @@ inline engine::Texture* picture(const std::string& name) {
   return engine::TextureCache::get().addImage(name);
 }
 
+/// Whether `q` lies on an opaque pixel of picture `t` standing unturned at `at`, anchored at
+/// its bottom middle.
+inline bool onPicture(engine::Texture* t, Vec2 at, Vec2 q) {
+  const Vec2 corner{at.x - t->getWidth() / 2.0f, at.y + t->getHeight()};  // top left
+  return alphaOf(t, static_cast<int>(q.x - corner.x), static_cast<int>(corner.y - q.y)) == 255;
+}
+/// Whether a finger on the screen can put a probe `offset` from it on `item`.
+inline bool withinReach(Vec2 item, Vec2 offset) {
+  const Vec2 finger = item - offset;
+  return finger.x >= 0 && finger.x <= 768 && finger.y >= -iDiffY && finger.y <= 1024 + iDiffY;
+}
+
 /// The frames a delay of `seconds` takes at 60 frames a second: what is started in one
 /// frame happens in the frame whose accumulated time first reaches it.
 inline int framesOf(float seconds) { return static_cast<int>(std::ceil(seconds * 60 - 1e-3)); }

@@ -136,11 +136,7 @@ TEST(PedicureScene, LegBoundItemsLieOnTheLegAndWithinReach) {
     Pedicure* p = f.p;
     Texture* leg = p->leg->getTexture();
     ASSERT_FALSE(leg->isPlaceholder());
-    Vec2 corner{400 - leg->getWidth() / 2.0f, f.o + 10 + leg->getHeight()};  // top left
-    auto onLeg = [&](Vec2 q) {
-      return alphaOf(leg, static_cast<int>(q.x - corner.x), static_cast<int>(corner.y - q.y)) ==
-             255;
-    };
+    auto onLeg = [&](Vec2 q) { return nail_salon::onPicture(leg, {400, f.o + 10}, q); };
     std::vector<Sprite*> items = p->bubbles;
     items.insert(items.end(), p->hairs.begin(), p->hairs.end());
     items.insert(items.end(), p->wounds.begin(), p->wounds.end());
@@ -150,13 +146,10 @@ TEST(PedicureScene, LegBoundItemsLieOnTheLegAndWithinReach) {
       Vec2 drawn{d->getPositionX(), d->getPositionY() - d->getContentSize().height / 2};
       EXPECT_TRUE(onLeg(drawn)) << drawn.x << "," << drawn.y;
     }
-    const float top = 1024 + iDiffY, bottom = -iDiffY;
     for (int tool : {0, 1, 4, 5}) {
       int reachable = 0;
-      for (Sprite* b : p->bubbles) {
-        Vec2 finger = b->getPosition() - probeOffset(tool);
-        reachable += finger.x >= 0 && finger.x <= 768 && finger.y >= bottom && finger.y <= top;
-      }
+      for (Sprite* b : p->bubbles)
+        reachable += nail_salon::withinReach(b->getPosition(), probeOffset(tool));
       EXPECT_GE(reachable, 102) << "tool " << tool;
     }
   }
