@@ -37,7 +37,8 @@ const Vec2 kWounds[4] = {{403, 796}, {314, 691}, {475, 684}, {448, 526}};
 const Vec2 kFish[4] = {{317, 529}, {306, 388}, {470, 566}, {460, 408}};
 
 // Over the back of the hand (rows from the wrist down to the knuckles), the thumb and the
-// four fingers down to their nails. Four places are lathered twice.
+// four fingers down to their nails, each inside the hand's outline. Four places are lathered
+// twice.
 const Vec2 kBubbles[66] = {{343, 890},
                            {379, 882},
                            {424, 877},
@@ -48,15 +49,12 @@ const Vec2 kBubbles[66] = {{343, 890},
                            {378, 840},
                            {332, 846},
                            {290, 828},
-                           {520, 832},
                            {300, 790},
                            {352, 796},
-                           {516, 786},
-                           {262, 742},
+                           {276, 742},
                            {312, 744},
                            {360, 740},
                            {458, 742},
-                           {512, 746},
                            {250, 690},
                            {300, 692},
                            {352, 690},
@@ -100,7 +98,10 @@ const Vec2 kBubbles[66] = {{343, 890},
                            {486, 478},
                            {490, 404},
                            {492, 330},
+                           {490, 262},
                            {548, 440},
+                           {552, 392},
+                           {554, 350},
                            //
                            {409, 739},
                            {473, 792},
@@ -119,10 +120,6 @@ const Vec2 kPaintSpots[10] = {{156, 478}, {132, 452}, {326, 232}, {325, 200}, {4
                               {412, 195}, {486, 258}, {492, 223}, {556, 346}, {558, 315}};
 
 const float kBottleX[4] = {130, 296, 472, 638};
-
-bool covers(Node* probe, Node* item) {
-  return probe->getBoundingBox().containsPoint(item->getPosition());
-}
 
 NailSalonLayer::Setup manicureSetup() {
   return {.ownTools = kOwnTools,
@@ -274,7 +271,7 @@ void Manicure::dragOther(int tool) {
   switch (tool) {
     case 8:  // nail clipper: only the first five pieces lie where it can reach them
       for (Sprite* piece : cutNails) {
-        if (piece->getTag() == 10 || !covers(probe, piece)) continue;
+        if (piece->getTag() == 10 || !probeCovers(probe, piece)) continue;
         piece->setTag(10);
         piece->runAction(
             Sequence::create({DelayTime::create(0.1f), JumpBy::create(0.3f, {0, 0}, 25, 1),
