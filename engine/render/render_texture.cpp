@@ -113,29 +113,45 @@ std::shared_future<RenderTexture::BackgroundSave> RenderTexture::saveToFileInBac
   }
   std::vector<uint8_t> pixels(texture_->data(), texture_->data() + texture_->byteSize());
   // Saves follow each other in the order they were asked for: two at once would write the
-  // same temporary file, and the later picture must be the one that stays.
-  static std::shared_future<BackgroundSave> previous;
+  // same temporary file, and the later picture must be the one that stays. Each waits for the
+  // write of the one before (not for its result, which the game may let go of long before).
+  static std::shared_future<void> lastWrite;
+  std::shared_future<void> before = lastWrite;
+  auto written = std::make_shared<std::promise<void>>();
+  lastWrite = written->get_future().share();
   ++savesUnderWay;
-  previous = std::async(std::launch::async, [w = width_, h = height_, pixels = std::move(pixels),
-                                             path = refused.path, before = previous]() mutable {
-               struct Done {
-                 ~Done() { --savesUnderWay; }
-               } done;
-               BackgroundSave r;
-               r.path = path;
-               std::string bytes = encodePng(w, h, pixels.data());
-               if (before.valid()) before.wait();
-               before = {};  // holds no chain of earlier saves
-               if (bytes.empty() || !writeFileAtomically(path, bytes)) {
-                 r.error = "RenderTexture: cannot write " + path;
-                 return r;
-               }
-               r.saved = true;
-               r.written = Texture::decode(bytes);
-               if (r.written) r.written->isOpaque();  // its analysis, off the frame too
-               return r;
-             }).share();
-  return previous;
+  return std::async(std::launch::async,
+                    [w = width_, h = height_, pixels = std::move(pixels), path = refused.path,
+                     before, written]() mutable {
+                      struct Done {
+                        std::shared_ptr<std::promise<void>> written;
+                        bool set = false;
+                        void now() {
+                          if (!set) written->set_value();
+                          set = true;
+                        }
+                        ~Done() {
+                          now();
+                          --savesUnderWay;
+                        }
+                      } done{written};
+                      BackgroundSave r;
+                      r.path = path;
+                      std::string bytes = encodePng(w, h, pixels.data());
+                      if (before.valid()) before.wait();
+                      before = {};
+                      const bool ok = !bytes.empty() && writeFileAtomically(path, bytes);
+                      done.now();
+                      if (!ok) {
+                        r.error = "RenderTexture: cannot write " + path;
+                        return r;
+                      }
+                      r.saved = true;
+                      r.written = Texture::decode(bytes);
+                      if (r.written) r.written->isOpaque();  // its analysis, off the frame too
+                      return r;
+                    })
+      .share();
 }
 
 bool RenderTexture::saveToFile(const std::string& fileName) {
