@@ -21,6 +21,7 @@
 // (--frames also prints every frame of the last pass: script, frame, scene, step and draw ms;
 // --verify draws every 30th frame again with a fresh renderer, which keeps nothing from frame
 // to frame, and counts the frames that come out different).
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -233,7 +234,15 @@ int main(int argc, char** argv) {
     for (std::size_t s = 0; s < scripts.size(); ++s)
       records[s].push_back(play(parsed[s], w, h, assets, renderer, frame, s == 0, verify));
     passPeaks.push_back(peakMb());
-    std::fprintf(stderr, "pass %d of %d: peak %.1f MB\n", p + 1, passes, passPeaks.back());
+    // What the heap holds at the end of the pass: in use, free inside it, mapped on its own.
+    // A peak that grows while "in use" stays points at fragmentation, not at something kept.
+    struct mallinfo2 heap = mallinfo2();
+    std::fprintf(stderr,
+                 "pass %d of %d: peak %.1f MB; at its end resident %.1f MB, heap in use %.1f MB, "
+                 "free in the heap %.1f MB, mapped %.1f MB, pictures cached %.1f MB\n",
+                 p + 1, passes, passPeaks.back(), residentMb(), heap.uordblks / 1048576.0,
+                 heap.fordblks / 1048576.0, heap.hblkhd / 1048576.0,
+                 TextureCache::get().byteSize() / 1048576.0);
   }
 
   std::map<std::string, SceneFigures> scenes;
