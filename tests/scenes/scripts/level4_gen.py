@@ -1,37 +1,50 @@
 #!/usr/bin/env python3
 """Writes level4.txt: level 4 (the manicure) played headless from the title screen through
-the level map to the overlay's next button, at 540 x 960 (iDiffY 170.67).
+the level map to the overlay's next button, at 540 x 960 unless another surface is given.
 
-Every stroke is a 'move' that puts the held tool's probe on an item, so the points follow
-from the item lists in scenes/nails/Manicure.cpp and the probe offsets below. Tasks that
-take one item per move are swept several times over their items; moves after a task has
-completed do nothing. Run with an output folder to add a screenshot of each phase:
+Every stroke is a 'move' that puts the held tool's probe on an item of the manicure: the
+drops, wounds, hairs, nail pieces and paint spots at their places, written below. The soap
+bubbles (66 cells over the back of the hand and the fingers, x 169 to 556, y 252 to 890,
+whose exact places are the scene's own) are reached the way a player lathers a hand: the
+probe is swept over that whole area in rows closer than its box, several times, since each
+move lathers at most one cell. Moves after a task has completed do nothing. Run with an
+output folder (and a surface) to add a screenshot of each phase:
     level4_gen.py > level4.txt
-    level4_gen.py /tmp/shots > /tmp/level4_shots.txt
+    level4_gen.py /tmp/shots 1080x2400 > /tmp/level4_shots.txt
 """
-import pathlib
-import re
 import sys
 
 import script_writer as sw
 from script_writer import fmt, open_level, out, press_next, say, shot
 
-HERE = pathlib.Path(__file__).resolve().parent
-SOURCE = (HERE / "../../../scenes/nails/Manicure.cpp").read_text()
-W, H, DIFF_Y, _ = sw.surface(sys.argv)
+# The probe ("BurnSprite.png", 48 units, at scale 2.2, later 1.6) meets a 60-unit bubble cell
+# whose centre is within about 80 units: rows and columns 40 apart reach every cell.
+HAND_AREA = (169, 252, 556, 890)
+SWEEP_STEP = 40
 
 
-def points(name):
-    body = re.search(r"const Vec2 " + name + r"\[\d+\] = \{(.*?)\};", SOURCE, re.S).group(1)
-    return [(float(x), float(y)) for x, y in re.findall(r"\{(-?\d+), (-?\d+)\}", body)]
+def hand_sweep():
+    x0, y0, x1, y1 = HAND_AREA
+    points, row = [], 0
+    y = y0
+    while y <= y1:
+        xs = list(range(x0, x1 + 1, SWEEP_STEP))
+        points += [(x, y) for x in (xs if row % 2 == 0 else reversed(xs))]
+        y += SWEEP_STEP
+        row += 1
+    return points
 
 
-BUBBLES = points("kBubbles")
-DROPS = points("kDrops")
-WOUNDS = points("kWounds")
-HAIRS = points("kHairs")
-CUT_NAILS = points("kCutNails")[:5]
-SPOTS = points("kPaintSpots")
+BUBBLES = hand_sweep()
+DROPS = [(341, 901), (403, 872), (475, 865), (455, 784), (383, 794), (336, 744), (278, 646),
+         (401, 618), (514, 620), (523, 532), (406, 510), (349, 495), (218, 550), (175, 493),
+         (335, 386), (330, 288), (413, 390), (404, 282), (490, 415), (490, 309), (546, 477),
+         (556, 403)]
+WOUNDS = [(403, 796), (314, 691), (475, 684), (448, 526)]
+HAIRS = [(551, 462), (485, 430), (420, 404), (332, 415), (212, 570)]
+CUT_NAILS = [(132, 452), (325, 199), (409, 203), (490, 221), (553, 319)]
+SPOTS = [(156, 478), (132, 452), (326, 232), (325, 200), (408, 229), (412, 195), (486, 258),
+         (492, 223), (556, 346), (558, 315)]
 DROP_HALF = 17  # half the height of "spa_waterdrops.png": drops hang from their top
 
 # Panel homes (before iDiffY) and probe offsets, by tool index.
@@ -43,7 +56,7 @@ BOTTLE_X = [130, 296, 472, 638]
 
 def pick(tool):
     x, y = HOME[tool]
-    say(f"down {fmt(x)} {fmt(y - DIFF_Y)}      # pick tool {tool}")
+    say(f"down {fmt(x)} {fmt(y - sw.DIFF_Y)}      # pick tool {tool}")
 
 
 def probe_to(tool, p, jitter=[0.25]):
@@ -54,7 +67,7 @@ def probe_to(tool, p, jitter=[0.25]):
 
 
 def release(wait):
-    say(f"up 700 {fmt(100 - DIFF_Y)}")  # where the finger lifts does not matter
+    say(f"up 700 {fmt(100 - sw.DIFF_Y)}")  # where the finger lifts does not matter
     say(f"wait {wait}")
 
 
@@ -68,100 +81,106 @@ def sweep(tool, items, passes, shot_after=None, name=None):
                 shot(name)
 
 
-say("# Level 4 (the manicure) from the title screen through the level map to the overlay's")
-say(f"# next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}). Points are in the running screen's layer")
-say("# units. Written by level4_gen.py from the manicure's item lists: each 'move' puts the")
-say("# held tool's probe on an item.")
-# Three and a half screens to the right: level 4 (x 2421 on the map) ends up at x 335.
-open_level(4, (100, 100, 100, 414), 335, 196)
-say("wait 1                 # soap, shower and towel slide in")
-shot("m00_start")
+def play():
+    """From the manicure's first frame to its ViewComplete."""
+    say("wait 1                 # soap, shower and towel slide in")
+    shot("m00_start")
 
-say("# soap: one bubble per move")
-pick(0)
-sweep(0, BUBBLES, 3, shot_after=30, name="m01_soap")
-release(0.5)
-shot("m02_lathered")
+    say("# soap: one bubble per move")
+    pick(0)
+    sweep(0, BUBBLES, 3, shot_after=30, name="m01_soap")
+    release(0.5)
+    shot("m02_lathered")
 
-say("# shower: rinses one bubble per move, leaves drops where it passes")
-pick(1)
-sweep(1, BUBBLES, 3, shot_after=30, name="m03_shower")
-release(0.5)
-shot("m04_rinsed")
+    say("# shower: rinses one bubble per move, leaves drops where it passes")
+    pick(1)
+    sweep(1, BUBBLES, 3, shot_after=30, name="m03_shower")
+    release(0.5)
+    shot("m04_rinsed")
 
-say("# towel: drops that trickle at the moment")
-pick(2)
-sweep(2, [(x, y) for x, y in DROPS], 12, shot_after=20, name="m05_towel")
-release(1.2)
-shot("m06_dry")
+    say("# towel: drops that trickle at the moment")
+    pick(2)
+    sweep(2, [(x, y) for x, y in DROPS], 12, shot_after=20, name="m05_towel")
+    release(1.2)
+    shot("m06_dry")
 
-say("# cream on the four wounds; they go 0.5 s later and the plucker comes 0.4 s after")
-pick(3)
-for w in WOUNDS:
-    probe_to(3, w)
-say("frames 12")
-shot("m07_cream")
-release(1.5)
-shot("m08_wounds_gone")
+    say("# cream on the four wounds; they go 0.5 s later and the plucker comes 0.4 s after")
+    pick(3)
+    for w in WOUNDS:
+        probe_to(3, w)
+    say("frames 12")
+    shot("m07_cream")
+    release(1.5)
+    shot("m08_wounds_gone")
 
-say("# plucker: five hairs")
-pick(7)
-for h in HAIRS[:3]:
-    probe_to(7, h)
-say("frames 6")
-shot("m09_plucker")
-for h in HAIRS[3:]:
-    probe_to(7, h)
-release(2.4)
-shot("m10_mask_tools")
+    say("# plucker: five hairs")
+    pick(7)
+    for h in HAIRS[:3]:
+        probe_to(7, h)
+    say("frames 6")
+    shot("m09_plucker")
+    for h in HAIRS[3:]:
+        probe_to(7, h)
+    release(2.4)
+    shot("m10_mask_tools")
 
-say("# mask brush: wipes the dirty hand off the mask, one cell per move")
-pick(4)
-sweep(4, BUBBLES, 3, shot_after=25, name="m11_mask")
-release(0.5)
-shot("m12_masked")
+    say("# mask brush: wipes the dirty hand off the mask, one cell per move")
+    pick(4)
+    sweep(4, BUBBLES, 3, shot_after=25, name="m11_mask")
+    release(0.5)
+    shot("m12_masked")
 
-say("# second shower: washes the mask off")
-pick(5)
-sweep(5, BUBBLES, 3, shot_after=25, name="m13_rinse")
-release(0.5)
-shot("m14_rinsed")
+    say("# second shower: washes the mask off")
+    pick(5)
+    sweep(5, BUBBLES, 3, shot_after=25, name="m13_rinse")
+    release(0.5)
+    shot("m14_rinsed")
 
-say("# second towel: drops its probe covers (they run down 15 units while they trickle)")
-pick(6)
-sweep(6, [(x, y + DROP_HALF - 7.5) for x, y in DROPS], 2, shot_after=8, name="m15_towel")
-release(2.4)
-shot("m16_clipper")
+    say("# second towel: drops its probe covers (they run down 15 units while they trickle)")
+    pick(6)
+    sweep(6, [(x, y + DROP_HALF - 7.5) for x, y in DROPS], 2, shot_after=8, name="m15_towel")
+    release(2.4)
+    shot("m16_clipper")
 
-say("# nail clipper: the five pieces of the long nails")
-pick(8)
-for p in CUT_NAILS[:3]:
-    probe_to(8, p)
-say("frames 6")
-shot("m17_clipping")
-for p in CUT_NAILS[3:]:
-    probe_to(8, p)
-release(1.0)
+    say("# nail clipper: the five pieces of the long nails")
+    pick(8)
+    for p in CUT_NAILS[:3]:
+        probe_to(8, p)
+    say("frames 6")
+    shot("m17_clipping")
+    for p in CUT_NAILS[3:]:
+        probe_to(8, p)
+    release(1.0)
 
-say("# tub: lifted over the hand, then the fish soak for 5 s")
-pick(9)
-say("move 400 300")
-say("move 400 400")
-say("up 400 400")
-say("wait 1.5")
-shot("m18_fish")
-say("wait 5")
-shot("m19_colours")
+    say("# tub: lifted over the hand, then the fish soak for 5 s")
+    pick(9)
+    say("move 400 300")
+    say("move 400 400")
+    say("up 400 400")
+    say("wait 1.5")
+    shot("m18_fish")
+    say("wait 5")
+    shot("m19_colours")
 
-say("# colour 2, then every paint spot")
-say(f"down {BOTTLE_X[1]} {fmt(125 - DIFF_Y)}")
-say("frames 2")
-probe_to(50, SPOTS[0])
-shot("m20_painting")
-sweep(50, SPOTS[1:], 1)
-probe_to(50, SPOTS[-1])
-release(2.5)
-shot("m21_painted")
-press_next()
+    say("# colour 2, then every paint spot")
+    say(f"down {BOTTLE_X[1]} {fmt(125 - sw.DIFF_Y)}")
+    say("frames 2")
+    probe_to(50, SPOTS[0])
+    shot("m20_painting")
+    sweep(50, SPOTS[1:], 1)
+    probe_to(50, SPOTS[-1])
+    release(2.5)
+    shot("m21_painted")
 
-print("\n".join(out))
+
+if __name__ == "__main__":
+    W, H, DIFF_Y, _ = sw.surface(sys.argv)
+    say("# Level 4 (the manicure) from the title screen through the level map to the overlay's")
+    say(f"# next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}). Points are in the running screen's layer")
+    say("# units. Written by level4_gen.py from the manicure's places: each 'move' puts the held")
+    say("# tool's probe on an item, or sweeps it over the hand.")
+    # Three and a half screens to the right: level 4 (x 2421 on the map) ends up at x 335.
+    open_level(4, (100, 100, 100, 414), 335, 196)
+    play()
+    press_next()
+    print("\n".join(out))

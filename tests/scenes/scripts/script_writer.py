@@ -16,9 +16,14 @@ DIFF_Y_BTN = 170.67  # the overlay buttons' share of it (iDiffYBtn)
 
 def surface(argv):
     """Reads [shots folder] [WxH] from argv; returns (W, H, DIFF_Y, DIFF_Y_BTN)."""
-    global W, H, DIFF_Y, DIFF_Y_BTN
     shots_into(argv[1] if len(argv) > 1 else None)
-    W, H = (int(v) for v in (argv[2] if len(argv) > 2 else "540x960").split("x"))
+    return set_surface(argv[2] if len(argv) > 2 else "540x960")
+
+
+def set_surface(size):
+    """The surface "WxH" the script is written for; returns (W, H, DIFF_Y, DIFF_Y_BTN)."""
+    global W, H, DIFF_Y, DIFF_Y_BTN
+    W, H = (int(v) for v in size.split("x"))
     DIFF_Y = max(0.0, round((H / (W / 768) - 1024) / 2, 2))
     DIFF_Y_BTN = min(DIFF_Y, 260)
     return W, H, DIFF_Y, DIFF_Y_BTN
@@ -103,12 +108,21 @@ def open_level(level, drags, tap_x, map_y):
     say("state")
 
 
+NEXT_SIZE = 144  # "uiNext.png" and "uiLevel.png" are 144 units square
+
+
+def next_button():
+    """The middle of the overlay's next button: 0.52 of its width in from the right edge,
+    130 + 0.55 of its height below the top of the button rows."""
+    return 768 - 0.52 * NEXT_SIZE, 1024 + DIFF_Y_BTN - 130 - 0.55 * NEXT_SIZE
+
+
 def press_next():
     """Taps the overlay's next button, which takes a tap only once the level is done, and
     ends the script."""
     say("state")
-    # The next button (144 units square) sits 130 + 0.55 x 144 below the top of the screen.
-    say(f"tap 693.12 {fmt(1024 + DIFF_Y_BTN - 130 - 0.55 * 144)}      # the overlay's next button")
+    x, y = next_button()
+    say(f"tap {fmt(x)} {fmt(y)}      # the overlay's next button")
     say("wait 1")
     say("state")
     say("quit")
