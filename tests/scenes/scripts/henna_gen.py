@@ -27,7 +27,9 @@ MAP_OFFSET = {7: 4140, 8: 4863}
 MAP_BUTTON = {7: (4546, 259), 8: (5224, 330)}
 
 # --- the henna scenes -----------------------------------------------------------------------
-DESIGN = 3  # an odd design: free without a video
+# Odd designs are free without a video. The design chosen last cannot be chosen again, so
+# the feet (played after the hands) take another one.
+DESIGN = {7: 3, 8: 1}
 DESIGN_X0, DESIGN_STEP = 125, 180  # design buttons in the list
 LIST_X = 14  # the list inside the panel
 PANEL_W, PANEL_H = 860, 200  # "HMPenal.png"
@@ -109,8 +111,9 @@ def play(level):
 
     # Design choice: the list is scrolled to its left end; button d's centre in the layer.
     panel_left = 384 - PANEL_W / 2
-    dx = panel_left + LIST_X + DESIGN_X0 + DESIGN_STEP * (DESIGN - 1)
-    say(f"tap {fmt(dx)} {fmt(PANEL_Y - DIFF_Y)}      # design {DESIGN}")
+    design = DESIGN[level]
+    dx = panel_left + LIST_X + DESIGN_X0 + DESIGN_STEP * (design - 1)
+    say(f"tap {fmt(dx)} {fmt(PANEL_Y - DIFF_Y)}      # design {design}")
     say("wait 1")
     shot("a01_chosen")
     # The scene's next button stands where the overlay's does.
