@@ -15,6 +15,7 @@ output folder (and a surface) to add a screenshot of each phase:
 import sys
 
 import script_writer as sw
+from nail_salon_script import pick, probe_to, release, sweep, tools
 from script_writer import fmt, open_level, out, press_next, say, shot
 
 # The probe ("BurnSprite.png", 48 units, at scale 2.2, later 1.6) meets a 60-unit bubble cell
@@ -54,35 +55,10 @@ PROBE = {0: (0, 60), 1: (0, 120), 2: (0, 60), 3: (-90, 50), 4: (0, 127), 5: (0, 
          6: (0, 100), 7: (65, 170), 8: (-20, -145), 9: (0, 80), 50: (0, 135)}
 BOTTLE_X = [130, 296, 472, 638]
 
-def pick(tool):
-    x, y = HOME[tool]
-    say(f"down {fmt(x)} {fmt(y - sw.DIFF_Y)}      # pick tool {tool}")
-
-
-def probe_to(tool, p, jitter=[0.25]):
-    # A small alternating shift keeps two moves onto one place two real moves.
-    jitter[0] = -jitter[0]
-    dx, dy = PROBE[tool]
-    say(f"move {fmt(p[0] - dx + jitter[0])} {fmt(p[1] - dy)}")
-
-
-def release(wait):
-    say(f"up 700 {fmt(100 - sw.DIFF_Y)}")  # where the finger lifts does not matter
-    say(f"wait {wait}")
-
-
-def sweep(tool, items, passes, shot_after=None, name=None):
-    n = 0
-    for _ in range(passes):
-        for p in items:
-            probe_to(tool, p)
-            n += 1
-            if shot_after and n == shot_after:
-                shot(name)
-
 
 def play():
     """From the manicure's first frame to its ViewComplete."""
+    tools(HOME, PROBE)
     say("wait 1                 # soap, shower and towel slide in")
     shot("m00_start")
 
