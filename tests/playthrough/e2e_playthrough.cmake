@@ -10,6 +10,7 @@ set(salon_levels
     "2|CarRepairing"
     "3|BackSpa"
     "4|Manicure"
+    "5|Pedicure"
     "6|FaceSpa"
     "7|MehndiSelection|MehndiView|Ornament"
     "8|MehndiSelection|MehndiView|Ornament"

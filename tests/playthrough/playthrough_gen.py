@@ -8,8 +8,9 @@ A level is played by its own generator in tests/scenes/scripts (its play()), so 
 are the ones those generators take from the levels' places; the map's offsets and buttons
 are below. After each level a `state` line shows ViewNo one higher. Screenshots of each
 level's telling moments are named `levelNN/<step>.png`; the game's --gallery writes them
-into its folder, the --demo skips them. Run without arguments to rewrite the scripts:
-    playthrough_gen.py
+into its folder, the --demo skips them. The foot tattoo is traced along its design's
+outline as the picture shows it, so the generated asset tree is needed:
+    playthrough_gen.py ../../build-test/assets
 """
 import pathlib
 import sys
@@ -22,6 +23,7 @@ import level1_gen  # noqa: E402
 import level2_gen  # noqa: E402
 import level3_gen  # noqa: E402
 import level4_gen  # noqa: E402
+import level5_gen  # noqa: E402
 import level6_gen  # noqa: E402
 import level9_gen  # noqa: E402
 import level10_gen  # noqa: E402
@@ -46,6 +48,7 @@ LEVELS = [
     (2, "CarRepairing", level2_gen.play, None),
     (3, "BackSpa", level3_gen.play, None),
     (4, "Manicure", level4_gen.play, None),
+    (5, "Pedicure", level5_gen.play, None),
     (6, "FaceSpa", level6_gen.play, None),
     (7, "MehndiSelection", lambda: henna_gen.play(7), None),
     (8, "MehndiSelection", lambda: henna_gen.play(8), None),
@@ -93,5 +96,6 @@ def whole_game(size):
 
 
 if __name__ == "__main__":
+    level5_gen.ASSETS = pathlib.Path(sys.argv[1])
     for size in SURFACES:
         (HERE / f"whole_game_{size}.txt").write_text(whole_game(size))
