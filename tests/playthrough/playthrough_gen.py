@@ -53,28 +53,41 @@ LEVELS = [
     (7, "MehndiSelection", lambda: henna_gen.play(7), None),
     (8, "MehndiSelection", lambda: henna_gen.play(8), None),
     (9, "MakeUp", level9_gen.play, level9_gen.next_button),
-    (10, "GirlDressup", level10_gen.play, None),
+    (10, "GirlDressup", level10_gen.play, None),  # item 3 of each category
     (11, "HairSelection", level11_gen.play, None),
     (12, "ContestDecoration", level12_gen.play, level12_gen.next_button),
 ]
 
 
-def whole_game(size):
+def whole_game(size, again=False):
+    """The script for a surface; `again`: the second time round, from the map where the last
+    level left it, choosing what is not already chosen."""
     sw.reset()
     W, H, DIFF_Y, _ = sw.set_surface(size)
-    say("# The whole game from the splash through every level in the map's order, each to the")
-    say(f"# overlay's next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}). Points are in the running")
-    say("# screen's layer units. Written by tests/playthrough/playthrough_gen.py from the levels'")
-    say("# own generators; shots are named levelNN/<step>.png.")
-    sw.shots_into("title")
-    say("wait 1                 # the splash")
-    shot("splash")
-    say("wait 2.6               # the title screen's buttons slide in")
-    shot("title")
-    say("tap 384 285            # title screen: play")
-    say("wait 9.6               # loading screen, then the map glides back to level 1")
-    view_no = 1
+    if again:
+        say("# The whole game a second time: from the level map after the last level, dragged")
+        say(f"# back to level 1, through every level again, at {W}x{H} (iDiffY {fmt(DIFF_Y)}).")
+        say("# Written by tests/playthrough/playthrough_gen.py; played after whole_game_" + size)
+        say("# by bench/whole_game --passes 2.")
+        for _ in range(-MAP_OFFSET[12] // 600 + 1):
+            sw.drag_slowly(100, 700, 500)
+        view_no = 1
+    else:
+        say("# The whole game from the splash through every level in the map's order, each to the")
+        say(f"# overlay's next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}). Points are in the running")
+        say("# screen's layer units. Written by tests/playthrough/playthrough_gen.py from the levels'")
+        say("# own generators; shots are named levelNN/<step>.png.")
+        sw.shots_into("title")
+        say("wait 1                 # the splash")
+        shot("splash")
+        say("wait 2.6               # the title screen's buttons slide in")
+        shot("title")
+        say("tap 384 285            # title screen: play")
+        say("wait 9.6               # loading screen, then the map glides back to level 1")
+        view_no = 1
     for level, scene, play, next_button in LEVELS:
+        if again and level == 10:
+            play = lambda: level10_gen.play(item=5)  # noqa: E731
         sw.shots_into(f"level{level:02d}")
         if view_no != level:
             say(f"# the map opened at level {view_no}: dragged on to level {level}")
@@ -99,3 +112,5 @@ if __name__ == "__main__":
     level5_gen.ASSETS = pathlib.Path(sys.argv[1])
     for size in SURFACES:
         (HERE / f"whole_game_{size}.txt").write_text(whole_game(size))
+    # The memory figure's second pass, on the tallest surface.
+    (HERE / "second_pass_1080x2400.txt").write_text(whole_game("1080x2400", again=True))

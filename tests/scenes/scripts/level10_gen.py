@@ -50,8 +50,9 @@ def item_y(i):
     return ITEM_BOTTOM + ITEM_VIEW - ITEM_INNER + 1425 - 150 * (i - 1)
 
 
-def play(shot=None):
-    """From the dress-up's first frame to its ViewComplete."""
+def play(shot=None, item=ITEM):
+    """From the dress-up's first frame to its ViewComplete, wearing `item` of every category
+    (one not worn yet: a second tap on a worn bangle, chain or bag takes it off)."""
     shot = shot or sw.shot
     say("wait 1               # the lists settle")
     shot("d00_start")
@@ -68,7 +69,7 @@ def play(shot=None):
             say(f"tap {CATEGORY_X} {fmt(y)}      # category {k}")
             say("wait 1.1             # the item list slides out and back")
             shot(f"d{k:02d}_list")
-        say(f"tap {fmt(ITEM_X)} {fmt(item_y(ITEM))}      # item {ITEM}")
+        say(f"tap {fmt(ITEM_X)} {fmt(item_y(item))}      # item {item}")
         say("wait 0.5")
         shot(f"d{k:02d}_worn")
     say("wait 1               # one second after the seventh category: the level is done")
