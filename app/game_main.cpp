@@ -179,23 +179,32 @@ int runHeadless(const Options& o, std::optional<std::vector<ScriptCommand>> scri
   return 0;
 }
 
+// Runs that play for long (the monkey, the gallery) would repeat the same log lines without
+// end: each goes to standard error once.
+void logEachLineOnce() {
+  auto seen = std::make_shared<std::set<std::string>>();
+  setLogToStderr(false);
+  addLogSink([seen](const std::string& text) {
+    if (seen->insert(text).second) std::fprintf(stderr, "log %s\n", text.c_str());
+  });
+}
+
+// Starts the game afresh on a surface, as a new run of the program would.
+void launchAfresh(AppDelegate& app, int width, int height) {
+  GameLoop& loop = GameLoop::get();
+  loop.reset();
+  loop.setFrameSize(static_cast<float>(width), static_cast<float>(height));
+  resetGlobals();
+  app.applicationDidFinishLaunching();
+}
+
 int runMonkey(const Options& o) {
   GameLoop& loop = GameLoop::get();
   installHeadlessServices();
-  // The trace would be millions of lines: log lines go to standard error, each once.
-  std::set<std::string> seen;
-  setLogToStderr(false);
-  addLogSink([&seen](const std::string& text) {
-    if (seen.insert(text).second) std::fprintf(stderr, "log %s\n", text.c_str());
-  });
+  logEachLineOnce();
   engine::random().seed(o.seed.value_or(1));
   AppDelegate app;
-  auto launch = [&] {
-    loop.reset();
-    loop.setFrameSize(static_cast<float>(o.width), static_cast<float>(o.height));
-    resetGlobals();
-    app.applicationDidFinishLaunching();
-  };
+  auto launch = [&] { launchAfresh(app, o.width, o.height); };
   launch();
   MonkeyStats stats = playMonkey(*o.monkey, o.seed.value_or(1), launch);
   bool answering = gameStillAnswers();
@@ -209,12 +218,8 @@ int runMonkey(const Options& o) {
 int runGallery(const Options& o) {
   GameLoop& loop = GameLoop::get();
   installHeadlessServices();
-  // Missing or broken pictures would spoil the review: each is named once on standard error.
-  std::set<std::string> seen;
-  setLogToStderr(false);
-  addLogSink([&seen](const std::string& text) {
-    if (seen.insert(text).second) std::fprintf(stderr, "log %s\n", text.c_str());
-  });
+  // Missing or broken pictures would spoil the review: each is named on standard error.
+  logEachLineOnce();
   Gallery gallery(*o.gallery);
   std::error_code ec;
   fs::create_directories(*o.gallery, ec);
@@ -236,11 +241,8 @@ int runGallery(const Options& o) {
     std::printf("gallery: playing the whole game at %s\n", surface.c_str());
     std::fflush(stdout);
     gallery.startSurface(surface);
-    loop.reset();
-    loop.setFrameSize(static_cast<float>(s.width), static_cast<float>(s.height));
-    resetGlobals();
     engine::random().seed(o.seed.value_or(1));
-    app.applicationDidFinishLaunching();
+    launchAfresh(app, s.width, s.height);
     ScriptRunner runner(std::move(*script));
     runner.screenshot = [&gallery](const std::string& name) { return gallery.shot(name); };
     while (!loop.hasEnded() && runner.tick()) loop.step();

@@ -3,13 +3,8 @@
 # font that was missing or broken, and the award's photograph "Superstar.png" left in the
 # writable folder as a whole PNG.
 # -DBIN=game -DSIZE=WxH -DEXPECT="text1;text2;..."
-string(RANDOM LENGTH 8 tag)
-set(writable "$ENV{TMPDIR}")
-if(NOT writable)
-  set(writable /tmp)
-endif()
-set(writable "${writable}/salon-playthrough-${tag}")
-file(MAKE_DIRECTORY ${writable})
+include(${CMAKE_CURRENT_LIST_DIR}/../writable_folder.cmake)
+salon_writable_folder(salon-playthrough)
 set(ENV{SALON_TRACE_ASSETS} 1)
 execute_process(COMMAND ${BIN} --headless --demo --size ${SIZE} --writable ${writable}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
