@@ -108,13 +108,17 @@ def open_level(level, drags, tap_x, map_y):
     say("state")
 
 
-NEXT_SIZE = 144  # "uiNext.png" and "uiLevel.png" are 144 units square
+PLACEHOLDER_SIZE = 64  # what the engine shows for a picture it cannot load
 
 
 def next_button():
-    """The middle of the overlay's next button: 0.52 of its width in from the right edge,
-    130 + 0.55 of its height below the top of the button rows."""
-    return 768 - 0.52 * NEXT_SIZE, 1024 + DIFF_Y_BTN - 130 - 0.55 * NEXT_SIZE
+    """Where to tap the overlay's next button. It stands 0.52 of its width in from the right
+    edge and 0.55 of its height below the button row's line (130 under the top), so a 64-unit
+    placeholder for a broken picture stands further out; the tap goes 12 units in from the
+    placeholder's middle, inside both, even while the button pulses down to 0.9, so that the
+    level still ends when the picture is broken."""
+    return (768 - 0.52 * PLACEHOLDER_SIZE - 12,
+            1024 + DIFF_Y_BTN - 130 - 0.55 * PLACEHOLDER_SIZE - 12)
 
 
 def press_next():
