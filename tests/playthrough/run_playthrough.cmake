@@ -1,26 +1,15 @@
 # Plays the whole game headless with the game's own whole-game script (--demo) on one surface
 # and checks its trace: each expected text in order, no picture, sound, particle file or
 # font that was missing or broken, and the award's photograph "Superstar.png" left in the
-# writable folder as a whole PNG.
+# writable folder as a whole 768 x 1024 PNG.
 # -DBIN=game -DSIZE=WxH -DEXPECT="text1;text2;..."
-include(${CMAKE_CURRENT_LIST_DIR}/../writable_folder.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../run_helpers.cmake)
 salon_writable_folder(salon-playthrough)
 set(ENV{SALON_TRACE_ASSETS} 1)
 execute_process(COMMAND ${BIN} --headless --demo --size ${SIZE} --writable ${writable}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-set(photo "${writable}/Superstar.png")
-set(photo_problem "")
-if(NOT EXISTS "${photo}")
-  set(photo_problem "Superstar.png was not written")
-else()
-  file(READ "${photo}" head LIMIT 8 HEX)
-  file(SIZE "${photo}" bytes)
-  math(EXPR tail_at "${bytes} - 12")
-  file(READ "${photo}" tail OFFSET ${tail_at} LIMIT 12 HEX)
-  if(NOT head STREQUAL "89504e470d0a1a0a" OR NOT tail STREQUAL "0000000049454e44ae426082")
-    set(photo_problem "Superstar.png is not a whole PNG")
-  endif()
-endif()
+# The award's photograph is of the 768 x 1024 stage.
+salon_png_problem("${writable}/Superstar.png" Superstar.png 768x1024)
 file(REMOVE_RECURSE ${writable})
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "exit status ${rc}\n${err}\n${out}")
@@ -48,8 +37,8 @@ if(missing OR broken)
   string(REPLACE ";" "\n" list "${missing};${broken}")
   message(FATAL_ERROR "the whole game looked for files that are missing or broken:\n${list}")
 endif()
-if(photo_problem)
-  message(FATAL_ERROR "${photo_problem}")
+if(png_problem)
+  message(FATAL_ERROR "${png_problem}")
 endif()
 list(LENGTH EXPECT checks)
 message(STATUS "the whole game at ${SIZE}: ${checks} steps in order, every file found")
