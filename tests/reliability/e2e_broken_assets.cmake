@@ -24,7 +24,8 @@ set(salon_broken_levels
     # The category bar lays its tools out by their widths, and the item list sits in the
     # panel: with placeholders the script's taps land elsewhere.
     "level9|state ViewNo=10|MVpanel.png MVtool4.png MVtool8.png MVtool9.png MVtool10.png"
-    "level10|state ViewNo=11|"
+    # The item list is sized from its panel: with a placeholder panel the items move away.
+    "level10|state ViewNo=11|DVPanel.png"
     "level11|state ViewNo=12|"
     # The last level keeps ViewNo at 12: its fanfare shows that it was finished.
     "level12|sound play \"Level_Complete_Done.mp3\"|CDPanel.png CDthumb11.png CDthumb21.png CDthumb31.png CDthumb41.png")
