@@ -50,8 +50,9 @@ foreach(row IN LISTS salon_broken_levels)
                COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/broken_assets.sh
                        $<TARGET_FILE:spotlight-salon> ${CMAKE_BINARY_DIR}/assets ${script} 540x960
                        ${expect} ${mode} ${shard}/${salon_broken_shards} ${skip} ${incomplete})
+      # The longest tests of the run: a high cost makes CTest start them first.
       set_tests_properties(${name} PROPERTIES LABELS reliability ENVIRONMENT "${SALON_TEST_ENV}"
-                           TIMEOUT 1500)
+                           TIMEOUT 1500 COST 200)
     endforeach()
   endforeach()
   list(APPEND earlier ${script})

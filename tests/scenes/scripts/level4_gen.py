@@ -2,58 +2,40 @@
 """Writes level4.txt: level 4 (the manicure) played headless from the title screen through
 the level map to the overlay's next button, at 540 x 960 unless another surface is given.
 
-Every stroke is a 'move' that puts the held tool's probe on an item of the manicure: the
-drops, wounds, hairs, nail pieces and paint spots at their places, written below. The soap
-bubbles (66 cells over the back of the hand and the fingers, x 169 to 556, y 252 to 890,
-whose exact places are the scene's own) are reached the way a player lathers a hand: the
-probe is swept over that whole area in rows closer than its box, several times, since each
-move lathers at most one cell. Moves after a task has completed do nothing. Run with an
-output folder (and a surface) to add a screenshot of each phase:
+The points come from the game's description of the level (tool homes, probe offsets, the
+extent of the lather over the hand, drops, wounds, hairs, nail pieces, colour bottles and
+paint spots), not from the scene's code. Every stroke is a 'move' that puts the held tool's
+probe on a place; the rubbing tools sweep the lather's extent row by row, one item per move,
+until their task is done, and moves after a task has completed do nothing. Run with an
+output folder to add a screenshot of each phase:
     level4_gen.py > level4.txt
-    level4_gen.py /tmp/shots 1080x2400 > /tmp/level4_shots.txt
+    level4_gen.py /tmp/shots [WxH] > /tmp/level4_shots.txt
 """
 import sys
 
 import script_writer as sw
-from nail_salon_script import pick, probe_to, release, sweep, tools
+from nail_salon_script import lather_rows, pick, probe_to, release, sweep, tools
 from script_writer import fmt, open_level, out, press_next, say, shot
-
-# The probe ("BurnSprite.png", 48 units, at scale 2.2, later 1.6) meets a 60-unit bubble cell
-# whose centre is within about 80 units: rows and columns 40 apart reach every cell.
-HAND_AREA = (169, 252, 556, 890)
-SWEEP_STEP = 40
-
-
-def hand_sweep():
-    x0, y0, x1, y1 = HAND_AREA
-    points, row = [], 0
-    y = y0
-    while y <= y1:
-        xs = list(range(x0, x1 + 1, SWEEP_STEP))
-        points += [(x, y) for x in (xs if row % 2 == 0 else reversed(xs))]
-        y += SWEEP_STEP
-        row += 1
-    return points
-
-
-BUBBLES = hand_sweep()
-DROPS = [(341, 901), (403, 872), (475, 865), (455, 784), (383, 794), (336, 744), (278, 646),
-         (401, 618), (514, 620), (523, 532), (406, 510), (349, 495), (218, 550), (175, 493),
-         (335, 386), (330, 288), (413, 390), (404, 282), (490, 415), (490, 309), (546, 477),
-         (556, 403)]
-WOUNDS = [(403, 796), (314, 691), (475, 684), (448, 526)]
-HAIRS = [(551, 462), (485, 430), (420, 404), (332, 415), (212, 570)]
-CUT_NAILS = [(132, 452), (325, 199), (409, 203), (490, 221), (553, 319)]
-SPOTS = [(156, 478), (132, 452), (326, 232), (325, 200), (408, 229), (412, 195), (486, 258),
-         (492, 223), (556, 346), (558, 315)]
-DROP_HALF = 17  # half the height of "spa_waterdrops.png": drops hang from their top
 
 # Panel homes (before iDiffY) and probe offsets, by tool index.
 HOME = {0: (135, 105), 1: (384, 100), 2: (640, 100), 3: (234, 102), 4: (165, 140),
         5: (384, 100), 6: (640, 100), 7: (534, 100), 8: (234, 100), 9: (534, 130)}
 PROBE = {0: (0, 60), 1: (0, 120), 2: (0, 60), 3: (-90, 50), 4: (0, 127), 5: (0, 120),
          6: (0, 100), 7: (65, 170), 8: (-20, -145), 9: (0, 80), 50: (0, 135)}
+LATHER = (169, 556, 252, 890)  # where the bubbles lie over the hand
+DROPS = [(341, 901), (403, 872), (475, 865), (455, 784), (383, 794), (336, 744), (278, 646),
+         (401, 618), (514, 620), (523, 532), (406, 510), (349, 495), (218, 550), (175, 493),
+         (335, 386), (330, 288), (413, 390), (404, 282), (490, 415), (490, 309), (546, 477),
+         (556, 403)]
+DROP_HALF = 17  # half the height of "spa_waterdrops.png": drops hang from their top
+WOUNDS = [(403, 796), (314, 691), (475, 684), (448, 526)]
+HAIRS = [(551, 462), (485, 430), (420, 404), (332, 415), (212, 570)]
+CUT_NAILS = [(132, 452), (325, 199), (409, 203), (490, 221), (553, 319)]  # the reachable five
+SPOTS = [(156, 478), (132, 452), (326, 232), (325, 200), (408, 229), (412, 195), (486, 258),
+         (492, 223), (556, 346), (558, 315)]
 BOTTLE_X = [130, 296, 472, 638]
+BOTTLE_Y = 125  # before iDiffY
+BUBBLES = lather_rows(LATHER)
 
 
 def play():
@@ -64,19 +46,19 @@ def play():
 
     say("# soap: one bubble per move")
     pick(0)
-    sweep(0, BUBBLES, 3, shot_after=30, name="m01_soap")
+    sweep(0, BUBBLES, 2, shot_after=30, name="m01_soap")
     release(0.5)
     shot("m02_lathered")
 
     say("# shower: rinses one bubble per move, leaves drops where it passes")
     pick(1)
-    sweep(1, BUBBLES, 3, shot_after=30, name="m03_shower")
+    sweep(1, BUBBLES, 2, shot_after=30, name="m03_shower")
     release(0.5)
     shot("m04_rinsed")
 
     say("# towel: drops that trickle at the moment")
     pick(2)
-    sweep(2, [(x, y) for x, y in DROPS], 12, shot_after=20, name="m05_towel")
+    sweep(2, DROPS, 12, shot_after=20, name="m05_towel")
     release(1.2)
     shot("m06_dry")
 
@@ -102,13 +84,13 @@ def play():
 
     say("# mask brush: wipes the dirty hand off the mask, one cell per move")
     pick(4)
-    sweep(4, BUBBLES, 3, shot_after=25, name="m11_mask")
+    sweep(4, BUBBLES, 2, shot_after=25, name="m11_mask")
     release(0.5)
     shot("m12_masked")
 
     say("# second shower: washes the mask off")
     pick(5)
-    sweep(5, BUBBLES, 3, shot_after=25, name="m13_rinse")
+    sweep(5, BUBBLES, 2, shot_after=25, name="m13_rinse")
     release(0.5)
     shot("m14_rinsed")
 
@@ -139,7 +121,7 @@ def play():
     shot("m19_colours")
 
     say("# colour 2, then every paint spot")
-    say(f"down {BOTTLE_X[1]} {fmt(125 - sw.DIFF_Y)}")
+    say(f"down {BOTTLE_X[1]} {fmt(BOTTLE_Y - sw.DIFF_Y)}")
     say("frames 2")
     probe_to(50, SPOTS[0])
     shot("m20_painting")
@@ -153,8 +135,8 @@ if __name__ == "__main__":
     W, H, DIFF_Y, _ = sw.surface(sys.argv)
     say("# Level 4 (the manicure) from the title screen through the level map to the overlay's")
     say(f"# next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}). Points are in the running screen's layer")
-    say("# units. Written by level4_gen.py from the manicure's places: each 'move' puts the held")
-    say("# tool's probe on an item, or sweeps it over the hand.")
+    say("# units. Written by level4_gen.py: the rubbing tools sweep the lather's extent, the others")
+    say("# go to their items.")
     # Three and a half screens to the right: level 4 (x 2421 on the map) ends up at x 335.
     open_level(4, (100, 100, 100, 414), 335, 196)
     play()
