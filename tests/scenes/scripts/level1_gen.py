@@ -103,11 +103,8 @@ def play():
 
 if __name__ == "__main__":
     sw.surface(sys.argv)
-    say("# Level 1 (the wake-up and the room cleaning) from the title screen through the level")
-    say(f"# map to the overlay's next button, at {sw.W}x{sw.H} (iDiffY {fmt(sw.DIFF_Y)}). Points are")
-    say("# in the running screen's layer units. Written by level1_gen.py: each 'move' puts the")
-    say("# probe of the tool in hand on the spot it rubs.")
-    sw.open_level(1, (), 415, 180)
-    play()
-    sw.press_next()
-    print("\n".join(sw.out))
+    sw.level_script([
+        "Level 1 (the wake-up and the room cleaning) from the title screen through the level",
+        f"map to the overlay's next button, at {sw.W}x{sw.H} (iDiffY {fmt(sw.DIFF_Y)}). Points are",
+        "in the running screen's layer units. Written by level1_gen.py: each 'move' puts the",
+        "probe of the tool in hand on the spot it rubs."], 1, (), 415, 180, play)

@@ -14,8 +14,8 @@ output folder to add a screenshot of each phase:
 import sys
 
 import script_writer as sw
-from nail_salon_script import lather_rows, pick, probe_to, release, sweep, tools
-from script_writer import fmt, open_level, out, press_next, say, shot
+from nail_salon_script import lather_rows, pick, probe_to, release, rub, sweep, tools
+from script_writer import fmt, say, shot
 
 # Panel homes (before iDiffY) and probe offsets, by tool index.
 HOME = {0: (135, 105), 1: (384, 100), 2: (640, 100), 3: (234, 102), 4: (165, 140),
@@ -45,22 +45,13 @@ def play():
     shot("m00_start")
 
     say("# soap: one bubble per move")
-    pick(0)
-    sweep(0, BUBBLES, 2, shot_after=30, name="m01_soap")
-    release(0.5)
-    shot("m02_lathered")
+    rub(0, BUBBLES, 2, 30, "m01_soap", "m02_lathered")
 
     say("# shower: rinses one bubble per move, leaves drops where it passes")
-    pick(1)
-    sweep(1, BUBBLES, 2, shot_after=30, name="m03_shower")
-    release(0.5)
-    shot("m04_rinsed")
+    rub(1, BUBBLES, 2, 30, "m03_shower", "m04_rinsed")
 
     say("# towel: drops that trickle at the moment")
-    pick(2)
-    sweep(2, DROPS, 12, shot_after=20, name="m05_towel")
-    release(1.2)
-    shot("m06_dry")
+    rub(2, DROPS, 12, 20, "m05_towel", "m06_dry", wait=1.2)
 
     say("# cream on the four wounds; they go 0.5 s later and the plucker comes 0.4 s after")
     pick(3)
@@ -83,22 +74,13 @@ def play():
     shot("m10_mask_tools")
 
     say("# mask brush: wipes the dirty hand off the mask, one cell per move")
-    pick(4)
-    sweep(4, BUBBLES, 2, shot_after=25, name="m11_mask")
-    release(0.5)
-    shot("m12_masked")
+    rub(4, BUBBLES, 2, 25, "m11_mask", "m12_masked")
 
     say("# second shower: washes the mask off")
-    pick(5)
-    sweep(5, BUBBLES, 2, shot_after=25, name="m13_rinse")
-    release(0.5)
-    shot("m14_rinsed")
+    rub(5, BUBBLES, 2, 25, "m13_rinse", "m14_rinsed")
 
     say("# second towel: drops its probe covers (they run down 15 units while they trickle)")
-    pick(6)
-    sweep(6, [(x, y + DROP_HALF - 7.5) for x, y in DROPS], 2, shot_after=8, name="m15_towel")
-    release(2.4)
-    shot("m16_clipper")
+    rub(6, [(x, y + DROP_HALF - 7.5) for x, y in DROPS], 2, 8, "m15_towel", "m16_clipper", wait=2.4)
 
     say("# nail clipper: the five pieces of the long nails")
     pick(8)
@@ -133,12 +115,9 @@ def play():
 
 if __name__ == "__main__":
     W, H, DIFF_Y, _ = sw.surface(sys.argv)
-    say("# Level 4 (the manicure) from the title screen through the level map to the overlay's")
-    say(f"# next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}). Points are in the running screen's layer")
-    say("# units. Written by level4_gen.py: the rubbing tools sweep the lather's extent, the others")
-    say("# go to their items.")
     # Three and a half screens to the right: level 4 (x 2421 on the map) ends up at x 335.
-    open_level(4, (100, 100, 100, 414), 335, 196)
-    play()
-    press_next()
-    print("\n".join(out))
+    sw.level_script([
+        "Level 4 (the manicure) from the title screen through the level map to the overlay's",
+        f"next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}). Points are in the running screen's layer",
+        "units. Written by level4_gen.py: the rubbing tools sweep the lather's extent, the others",
+        "go to their items."], 4, (100, 100, 100, 414), 335, 196, play)

@@ -20,8 +20,8 @@ import sys
 import zlib
 
 import script_writer as sw
-from nail_salon_script import lather_rows, pick, probe_to, release, sweep, tools
-from script_writer import fmt, open_level, out, press_next, say, shot
+from nail_salon_script import lather_rows, pick, probe_to, release, rub, tools
+from script_writer import fmt, say, shot
 
 # Panel homes (before iDiffY) and probe offsets, by tool index.
 HOME = {0: (135, 105), 1: (384, 100), 2: (640, 100), 3: (234, 102), 4: (165, 140),
@@ -112,22 +112,13 @@ def play():
     shot("p00_start")
 
     say("# soap: one bubble per move over the lather's extent")
-    pick(0)
-    sweep(0, lather_rows(LATHER, dy=leg_offset()), 2, shot_after=120, name="p01_soap")
-    release(0.5)
-    shot("p02_lathered")
+    rub(0, lather_rows(LATHER, dy=leg_offset()), 2, 120, "p01_soap", "p02_lathered")
 
     say("# shower: rinses one bubble per move, leaves drops where it passes")
-    pick(1)
-    sweep(1, lather_rows(LATHER, dy=leg_offset()), 2, shot_after=120, name="p03_shower")
-    release(0.5)
-    shot("p04_rinsed")
+    rub(1, lather_rows(LATHER, dy=leg_offset()), 2, 120, "p03_shower", "p04_rinsed")
 
     say("# towel: drops that trickle at the moment")
-    pick(2)
-    sweep(2, [on_leg(d) for d in DROPS], 12, shot_after=20, name="p05_towel")
-    release(1.2)
-    shot("p06_dry")
+    rub(2, [on_leg(d) for d in DROPS], 12, 20, "p05_towel", "p06_dry", wait=1.2)
 
     say("# cream on the four wounds; they go 0.5 s later and the razor comes 0.4 s after")
     pick(3)
@@ -150,22 +141,13 @@ def play():
     shot("p10_mask_tools")
 
     say("# mask brush: wipes the leg off the mask, one cell per move")
-    pick(4)
-    sweep(4, lather_rows(LATHER, dy=leg_offset()), 2, shot_after=100, name="p11_mask")
-    release(0.5)
-    shot("p12_masked")
+    rub(4, lather_rows(LATHER, dy=leg_offset()), 2, 100, "p11_mask", "p12_masked")
 
     say("# second shower: washes the mask off")
-    pick(5)
-    sweep(5, lather_rows(LATHER, dy=leg_offset()), 2, shot_after=100, name="p13_rinse")
-    release(0.5)
-    shot("p14_rinsed")
+    rub(5, lather_rows(LATHER, dy=leg_offset()), 2, 100, "p13_rinse", "p14_rinsed")
 
     say("# second towel: drops its probe covers (they run down 15 units while they trickle)")
-    pick(6)
-    sweep(6, [on_leg((x, y + DROP_HALF - 7.5)) for x, y in DROPS], 2, shot_after=8, name="p15_towel")
-    release(2.4)
-    shot("p16_designs")
+    rub(6, [on_leg((x, y + DROP_HALF - 7.5)) for x, y in DROPS], 2, 8, "p15_towel", "p16_designs", wait=2.4)
 
     say("# design 1, at the top of the design panel (80, 400): the panel's height decides where")
     panel_w, panel_h, _ = png(ASSETS / "WahingView" / "PVTatooPanel.png")
@@ -189,12 +171,10 @@ if __name__ == "__main__":
     ASSETS = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else None
     # The script writer's arguments follow the asset tree: [shots folder or -] [WxH].
     W, H, DIFF_Y, _ = sw.surface([sys.argv[0]] + [a if a != "-" else None for a in sys.argv[2:]])
-    say("# Level 5 (the pedicure and the foot tattoo) from the title screen through the level map")
-    say(f"# to the overlay's next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}, leg offset {leg_offset()}). Points")
-    say("# are in the running screen's layer units. Written by level5_gen.py: the rubbing tools sweep")
-    say("# the lather's extent, the others go to their items, the machine follows design 1's outline.")
     # Four and a half screens to the right: level 5 (x 3121 on the map) ends up at x 343.
-    open_level(5, (100, 100, 100, 100, 322), 343, 287)
-    play()
-    press_next()
-    print("\n".join(out))
+    sw.level_script([
+        "Level 5 (the pedicure and the foot tattoo) from the title screen through the level map",
+        f"to the overlay's next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}, leg offset {leg_offset()}). Points",
+        "are in the running screen's layer units. Written by level5_gen.py: the rubbing tools sweep",
+        "the lather's extent, the others go to their items, the machine follows design 1's outline."],
+        5, (100, 100, 100, 100, 322), 343, 287, play)

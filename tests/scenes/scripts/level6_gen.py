@@ -13,7 +13,7 @@ fail. Run with an output folder (and a size) to add a screenshot of each step:
 import sys
 
 import script_writer as sw
-from script_writer import fmt, open_level, out, press_next, say, shot
+from script_writer import fmt, say, shot
 
 # Panel tools' start positions and the probe's offset from the finger, by tool index.
 START = {1: (175, 135), 2: (384, 110), 3: (650, 110), 5: (193, 125), 6: (207, 145),
@@ -145,12 +145,10 @@ def play():
 
 if __name__ == "__main__":
     sw.surface(sys.argv)
-    say("# Level 6 (the face spa) from the title screen through the level map to the overlay's")
-    say(f"# next button, at {sw.W}x{sw.H} (iDiffY {fmt(sw.DIFF_Y)}). Points are in the running")
-    say("# screen's layer units. Written by level6_gen.py: each 'move' puts the held tool's probe on")
-    say("# a point of the face spa (guide points, drops, hairs, eye pad spots, smudges, steam area).")
     # Five and a half screens to the right: level 6 (x 3842 on the map) ends up at x 384.
-    open_level(6, (100, 100, 100, 100, 100, 242), 384, 222)
-    play()
-    press_next()
-    print("\n".join(out))
+    sw.level_script([
+        "Level 6 (the face spa) from the title screen through the level map to the overlay's",
+        f"next button, at {sw.W}x{sw.H} (iDiffY {fmt(sw.DIFF_Y)}). Points are in the running",
+        "screen's layer units. Written by level6_gen.py: each 'move' puts the held tool's probe on",
+        "a point of the face spa (guide points, drops, hairs, eye pad spots, smudges, steam area)."],
+        6, (100, 100, 100, 100, 100, 242), 384, 222, play)

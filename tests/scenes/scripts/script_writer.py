@@ -130,3 +130,14 @@ def press_next():
     say("wait 1")
     say("state")
     say("quit")
+
+
+def level_script(header, level, drags, tap_x, map_y, play):
+    """Prints one level's script: its header (comment lines), the way from the title screen
+    to the level (as for open_level), the level's play() and its next button."""
+    for line in header:
+        say("# " + line)
+    open_level(level, drags, tap_x, map_y)
+    play()
+    press_next()
+    print("\n".join(out))
