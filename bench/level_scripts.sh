@@ -2,9 +2,7 @@
 # Writes the end-to-end script of every built level for one surface size into a folder:
 # OUT/levelN/*.txt, each with its screenshot lines writing into its own folder. The scripts
 # come from their generators in tests/scenes/scripts (each takes an output folder and a
-# size); level 1's, which has no generator, is its script as written with the points that
-# depend on the screen's height moved for the size and a screenshot every 100 lines
-# (bench/level1_for_size.awk).
+# size).
 #   bench/level_scripts.sh ASSET_DIR OUT WxH
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,8 +31,3 @@ for level in 7 8; do
   python3 "$scripts/henna_gen.py" "$level" "$out/level$level" "$size" \
     > "$out/level$level/level$level.txt"
 done
-if [ -f "$scripts/level1.txt" ] && [ ! -f "$scripts/level1_gen.py" ]; then
-  mkdir -p "$out/level1"
-  awk -v w="${size%x*}" -v h="${size#*x}" -v shots="$out/level1" \
-    -f "$here/bench/level1_for_size.awk" "$scripts/level1.txt" > "$out/level1/level1.txt"
-fi
