@@ -732,26 +732,40 @@ void blendRow(uint8_t* dst, const uint32_t* src, int n, const Modulate& mod, con
 bool coversAndReplaces(PixelRect clip, const Texture& tex, const Rect& texRect, const Affine& m,
                        const Modulate& mod, const Blend& blend) {
   if (!replaces(tex, mod, blend)) return false;
-  float scale = std::max(std::fabs(m.a) + std::fabs(m.c), std::fabs(m.b) + std::fabs(m.d));
-  if (!(std::fabs(m.b) <= 1e-6f * scale && std::fabs(m.c) <= 1e-6f * scale)) return false;
+  if (!isUpright(m)) return false;
   Rect box = m.applyRect(texRect);
   PixelRect px = pixelsOfBox(box.minX(), box.minY(), box.maxX(), box.maxY());
   return px.x0 <= clip.x0 && px.y0 <= clip.y0 && px.x1 >= clip.x1 && px.y1 >= clip.y1;
 }
 
+bool drawable(const Texture& tex, const Rect& texRect) {
+  const int tw = tex.getWidth(), th = tex.getHeight();
+  return tw > 0 && th > 0 && tex.byteSize() == static_cast<std::size_t>(tw) * th * 4 &&
+         texRect.size.width > 0 && texRect.size.height > 0;
+}
+
+bool isUpright(const Affine& m) {
+  float scale = std::max(std::fabs(m.a) + std::fabs(m.c), std::fabs(m.b) + std::fabs(m.d));
+  return std::fabs(m.b) <= 1e-6f * scale && std::fabs(m.c) <= 1e-6f * scale;
+}
+
+bool quadPlace(const Rect& texRect, const Affine& m, PixelRect clip, PixelRect& area,
+               bool& upright) {
+  float det = m.a * m.d - m.b * m.c;
+  if (!(std::fabs(det) > 1e-12f)) return false;
+  Rect box = m.applyRect(texRect);
+  area = pixelsOfBox(box.minX(), box.minY(), box.maxX(), box.maxY()).intersect(clip);
+  if (area.empty()) return false;
+  upright = isUpright(m);
+  return true;
+}
+
 void drawTexturedQuad(Frame& frame, PixelRect clip, const Texture& tex, const Rect& texRect,
                       const Affine& m, const Modulate& mod, const Blend& blend, Scratch& scratch) {
-  const int tw = tex.getWidth(), th = tex.getHeight();
-  if (tw <= 0 || th <= 0 || tex.byteSize() != static_cast<std::size_t>(tw) * th * 4) return;
-  if (texRect.size.width <= 0 || texRect.size.height <= 0) return;
-  float det = m.a * m.d - m.b * m.c;
-  if (!(std::fabs(det) > 1e-12f)) return;
-  Rect box = m.applyRect(texRect);
-  PixelRect area = pixelsOfBox(box.minX(), box.minY(), box.maxX(), box.maxY()).intersect(clip);
-  if (area.empty()) return;
+  PixelRect area;
+  bool axisAligned;
+  if (!drawable(tex, texRect) || !quadPlace(texRect, m, clip, area, axisAligned)) return;
   Affine ti = m.inverted();
-  float scale = std::max(std::fabs(m.a) + std::fabs(m.c), std::fabs(m.b) + std::fabs(m.d));
-  bool axisAligned = std::fabs(m.b) <= 1e-6f * scale && std::fabs(m.c) <= 1e-6f * scale;
   if (axisAligned) {
     ti.b = ti.c = 0;
     drawAxisAligned({frame.pixels.data(), static_cast<std::size_t>(frame.width) * 4}, area, tex, ti,
@@ -786,16 +800,10 @@ void ResampleCache::nextFrame() {
 void drawTexturedQuad(Frame& frame, PixelRect clip, const Texture& tex, const Rect& texRect,
                       const Affine& m, const Modulate& mod, const Blend& blend, Scratch& scratch,
                       ResampleCache& cache) {
+  PixelRect area;
+  bool axisAligned;
+  if (!drawable(tex, texRect) || !quadPlace(texRect, m, clip, area, axisAligned)) return;
   const int tw = tex.getWidth(), th = tex.getHeight();
-  if (tw <= 0 || th <= 0 || tex.byteSize() != static_cast<std::size_t>(tw) * th * 4) return;
-  if (texRect.size.width <= 0 || texRect.size.height <= 0) return;
-  float det = m.a * m.d - m.b * m.c;
-  if (!(std::fabs(det) > 1e-12f)) return;
-  Rect box = m.applyRect(texRect);
-  PixelRect area = pixelsOfBox(box.minX(), box.minY(), box.maxX(), box.maxY()).intersect(clip);
-  if (area.empty()) return;
-  float scale = std::max(std::fabs(m.a) + std::fabs(m.c), std::fabs(m.b) + std::fabs(m.d));
-  bool axisAligned = std::fabs(m.b) <= 1e-6f * scale && std::fabs(m.c) <= 1e-6f * scale;
   const int w = area.x1 - area.x0, h = area.y1 - area.y0;
   // An opaque picture drawn plainly is copied row by row either way: kept samples would
   // save nothing.
@@ -1008,23 +1016,16 @@ int batchThreads() { return BandPool::get().threads(); }
 
 void drawTexturedQuads(Frame& frame, PixelRect clip, const Texture& tex, const Rect& texRect,
                        const std::vector<BatchQuad>& quads, const Blend& blend, Scratch& scratch) {
-  const int tw = tex.getWidth(), th = tex.getHeight();
-  if (tw <= 0 || th <= 0 || tex.byteSize() != static_cast<std::size_t>(tw) * th * 4) return;
-  if (texRect.size.width <= 0 || texRect.size.height <= 0) return;
+  if (!drawable(tex, texRect)) return;
   std::vector<PreparedQuad> prepared;
   prepared.reserve(quads.size());
   long long pixels = 0;
   PixelRect rows{clip.x0, clip.y1, clip.x1, clip.y0};
   for (const BatchQuad& q : quads) {
-    const Affine& m = q.m;
-    float det = m.a * m.d - m.b * m.c;
-    if (!(std::fabs(det) > 1e-12f)) continue;
-    Rect box = m.applyRect(texRect);
-    PixelRect area = pixelsOfBox(box.minX(), box.minY(), box.maxX(), box.maxY()).intersect(clip);
-    if (area.empty()) continue;
-    Affine ti = m.inverted();
-    float scale = std::max(std::fabs(m.a) + std::fabs(m.c), std::fabs(m.b) + std::fabs(m.d));
-    bool upright = std::fabs(m.b) <= 1e-6f * scale && std::fabs(m.c) <= 1e-6f * scale;
+    PixelRect area;
+    bool upright;
+    if (!quadPlace(texRect, q.m, clip, area, upright)) continue;
+    Affine ti = q.m.inverted();
     if (upright) ti.b = ti.c = 0;
     prepared.push_back({area, ti, upright, &q.mod});
     pixels += static_cast<long long>(area.x1 - area.x0) * (area.y1 - area.y0);
@@ -1077,8 +1078,7 @@ void fillQuad(Frame& frame, PixelRect clip, float w, float h, const Affine& m, u
       (color == 0 || (blend.op == BlendOp::Erase && (color >> 24) == 0)))
     return;
   Affine ti = m.inverted();
-  float scale = std::max(std::fabs(m.a) + std::fabs(m.c), std::fabs(m.b) + std::fabs(m.d));
-  bool axisAligned = std::fabs(m.b) <= 1e-6f * scale && std::fabs(m.c) <= 1e-6f * scale;
+  bool axisAligned = isUpright(m);
   const bool solid = blend.op == BlendOp::Over && (color >> 24) == 255;
   std::vector<uint32_t> row(static_cast<std::size_t>(area.x1 - area.x0), color);
   const KernelTable::BlendFn blendFn = pickBlend(kernels(), Modulate{}, blend);
@@ -1104,8 +1104,7 @@ void fillQuad(Frame& frame, PixelRect clip, float w, float h, const Affine& m, u
 bool fillCoversAndReplaces(PixelRect clip, float w, float h, const Affine& m, uint32_t color,
                            const Blend& blend) {
   if (blend.op != BlendOp::Over || (color >> 24) != 255) return false;
-  float scale = std::max(std::fabs(m.a) + std::fabs(m.c), std::fabs(m.b) + std::fabs(m.d));
-  if (!(std::fabs(m.b) <= 1e-6f * scale && std::fabs(m.c) <= 1e-6f * scale)) return false;
+  if (!isUpright(m)) return false;
   Rect box = m.applyRect({0, 0, w, h});
   PixelRect px = pixelsOfBox(box.minX(), box.minY(), box.maxX(), box.maxY());
   return px.x0 <= clip.x0 && px.y0 <= clip.y0 && px.x1 >= clip.x1 && px.y1 >= clip.y1;

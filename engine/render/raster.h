@@ -22,6 +22,18 @@ struct PixelRect {
 /// The pixels whose centres lie in an axis-aligned box of pixel space.
 PixelRect pixelsOfBox(float minX, float minY, float maxX, float maxY);
 
+/// True when `tex` holds pixels to draw and `texRect` has an area: anything else draws nothing.
+bool drawable(const Texture& tex, const Rect& texRect);
+
+/// True when `m` turns or shears by no more than rounding: such a quad is drawn upright.
+bool isUpright(const Affine& m);
+
+/// Where a quad mapped by `texToPixel` lands: the pixels of its box within `clip`, and whether
+/// it is upright (turned by no more than rounding). False when it covers no pixel or the
+/// mapping is degenerate.
+bool quadPlace(const Rect& texRect, const Affine& texToPixel, PixelRect clip, PixelRect& area,
+               bool& upright);
+
 /// Per-channel factors applied to premultiplied source pixels (256 = unchanged).
 struct Modulate {
   uint32_t r = 256, g = 256, b = 256, a = 256;

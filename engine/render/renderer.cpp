@@ -221,10 +221,7 @@ bool Renderer::quadArea(const Texture* tex, const Rect& texRect, Size size, cons
   Rect src = texRect;
   Affine m = view_ * world;
   if (tex) {
-    if (texRect.size.width <= 0 || texRect.size.height <= 0) return false;
-    if (tex->getWidth() <= 0 || tex->getHeight() <= 0) return false;
-    if (tex->byteSize() != static_cast<std::size_t>(tex->getWidth()) * tex->getHeight() * 4)
-      return false;
+    if (!raster::drawable(*tex, texRect)) return false;
     m = m * textureToQuad(texRect, size, flipX, flipY);
   } else {
     src = {0, 0, size.width, size.height};
@@ -235,8 +232,7 @@ bool Renderer::quadArea(const Texture* tex, const Rect& texRect, Size size, cons
   if (a.empty()) return false;
   pixels = {float(a.x0), float(a.y0), float(a.x1 - a.x0), float(a.y1 - a.y0)};
   const raster::Blend b = raster::resolveBlend(blend);
-  const float scale = std::max(std::fabs(m.a) + std::fabs(m.c), std::fabs(m.b) + std::fabs(m.d));
-  const bool upright = std::fabs(m.b) <= 1e-6f * scale && std::fabs(m.c) <= 1e-6f * scale;
+  const bool upright = raster::isUpright(m);
   if (tex) {
     replaces = upright && b.op == raster::BlendOp::Over &&
                raster::Modulate::fromTint(tint).identity && tex->isOpaque();
@@ -246,12 +242,24 @@ bool Renderer::quadArea(const Texture* tex, const Rect& texRect, Size size, cons
   return true;
 }
 
+bool Renderer::beginQuad(bool covers, const Rect& box, const Clip& c) {
+  if (clearPending_) {
+    if (covers)
+      clearPending_ = false;
+    else
+      settleClear();
+  }
+  raster::PixelRect clip{c.x0, c.y0, c.x1, c.y1};
+  raster::PixelRect area =
+      raster::pixelsOfBox(box.minX(), box.minY(), box.maxX(), box.maxY()).intersect(clip);
+  if (area.empty()) return false;
+  touch(area.y0, area.y1);
+  return true;
+}
+
 void Renderer::drawTexture(const Texture& tex, const Rect& texRect, Size size, const Affine& world,
                            Color4B tint, BlendFunc blend, bool flipX, bool flipY) {
-  if (!target_ || size.width <= 0 || size.height <= 0) return;
-  if (texRect.size.width <= 0 || texRect.size.height <= 0) return;
-  if (tex.getWidth() <= 0 || tex.getHeight() <= 0) return;
-  if (tex.byteSize() != static_cast<std::size_t>(tex.getWidth()) * tex.getHeight() * 4) return;
+  if (!target_ || size.width <= 0 || size.height <= 0 || !raster::drawable(tex, texRect)) return;
   if (tint.a == 0) {
     raster::Blend b = raster::resolveBlend(blend);
     if (b.op != raster::BlendOp::Generic) return;
@@ -261,17 +269,9 @@ void Renderer::drawTexture(const Texture& tex, const Rect& texRect, Size size, c
   raster::PixelRect clip{c.x0, c.y0, c.x1, c.y1};
   raster::Modulate mod = raster::Modulate::fromTint(tint);
   raster::Blend b = raster::resolveBlend(blend);
-  if (clearPending_) {
-    if (clipIsWholeFrame() && raster::coversAndReplaces(clip, tex, texRect, m, mod, b))
-      clearPending_ = false;
-    else
-      settleClear();
-  }
-  Rect box = m.applyRect(texRect);
-  raster::PixelRect area =
-      raster::pixelsOfBox(box.minX(), box.minY(), box.maxX(), box.maxY()).intersect(clip);
-  if (area.empty()) return;
-  touch(area.y0, area.y1);
+  bool covers = clearPending_ && clipIsWholeFrame() &&
+                raster::coversAndReplaces(clip, tex, texRect, m, mod, b);
+  if (!beginQuad(covers, m.applyRect(texRect), c)) return;
   if (keepSamples_)
     raster::drawTexturedQuad(*target_, clip, tex, texRect, m, mod, b, *scratch_, *resampled_);
   else
@@ -280,9 +280,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& texRect, Size size, c
 
 void Renderer::drawTextureBatch(const Texture& tex, const Rect& texRect,
                                 const std::vector<BatchItem>& items, BlendFunc blend) {
-  if (!target_ || texRect.size.width <= 0 || texRect.size.height <= 0) return;
-  if (tex.getWidth() <= 0 || tex.getHeight() <= 0) return;
-  if (tex.byteSize() != static_cast<std::size_t>(tex.getWidth()) * tex.getHeight() * 4) return;
+  if (!target_ || !raster::drawable(tex, texRect)) return;
   const raster::Blend b = raster::resolveBlend(blend);
   Clip c = currentClip();
   raster::PixelRect clip{c.x0, c.y0, c.x1, c.y1};
@@ -293,17 +291,9 @@ void Renderer::drawTextureBatch(const Texture& tex, const Rect& texRect,
     Affine m = view_ * it.world * textureToQuad(texRect, it.size, false, false);
     raster::Modulate mod = raster::Modulate::fromTint(it.tint);
     // As drawTexture: the first quad drawn settles the clear still owed.
-    if (clearPending_) {
-      if (clipIsWholeFrame() && raster::coversAndReplaces(clip, tex, texRect, m, mod, b))
-        clearPending_ = false;
-      else
-        settleClear();
-    }
-    Rect box = m.applyRect(texRect);
-    raster::PixelRect area =
-        raster::pixelsOfBox(box.minX(), box.minY(), box.maxX(), box.maxY()).intersect(clip);
-    if (area.empty()) continue;
-    touch(area.y0, area.y1);
+    bool covers = clearPending_ && clipIsWholeFrame() &&
+                  raster::coversAndReplaces(clip, tex, texRect, m, mod, b);
+    if (!beginQuad(covers, m.applyRect(texRect), c)) continue;
     batch_.push_back({m, mod});
   }
   if (!batch_.empty())
@@ -322,18 +312,9 @@ void Renderer::fillQuad(Size size, const Affine& world, Color4B color, BlendFunc
   raster::PixelRect clip{c.x0, c.y0, c.x1, c.y1};
   raster::Blend b = raster::resolveBlend(blend);
   Affine m = view_ * world;
-  if (clearPending_) {
-    if (clipIsWholeFrame() &&
-        raster::fillCoversAndReplaces(clip, size.width, size.height, m, px, b))
-      clearPending_ = false;
-    else
-      settleClear();
-  }
-  Rect box = m.applyRect({0, 0, size.width, size.height});
-  raster::PixelRect area =
-      raster::pixelsOfBox(box.minX(), box.minY(), box.maxX(), box.maxY()).intersect(clip);
-  if (area.empty()) return;
-  touch(area.y0, area.y1);
+  bool covers = clearPending_ && clipIsWholeFrame() &&
+                raster::fillCoversAndReplaces(clip, size.width, size.height, m, px, b);
+  if (!beginQuad(covers, m.applyRect({0, 0, size.width, size.height}), c)) return;
   raster::fillQuad(*target_, clip, size.width, size.height, m, px, b);
 }
 

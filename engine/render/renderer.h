@@ -128,6 +128,10 @@ class Renderer {
   bool clipIsWholeFrame() const;
 
   void touch(int y0, int y1) const;
+  /// Before a quad whose pixel box is `box` is drawn within `clip`: pays the clear still
+  /// owed unless `covers` (the quad replaces the whole frame), then marks the rows it
+  /// reaches. False when it reaches none.
+  bool beginQuad(bool covers, const Rect& box, const Clip& clip);
 
   Frame* target_ = nullptr;
   mutable Rows touched_;
