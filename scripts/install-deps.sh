@@ -18,6 +18,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest  # tests
   libbenchmark-dev       # benchmarks
   libpixman-1-dev        # the compositor the render benchmark compares its frame with
+  linux-perf valgrind    # profiling the benchmarks
   xdg-utils xdg-user-dirs  # opening links and files, the pictures folder
   xvfb xauth             # a virtual screen for windowed runs without a display (xvfb-run)
 )
