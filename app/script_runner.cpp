@@ -5,7 +5,7 @@
 
 #include "app/globals.h"
 #include "app/trace.h"
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "engine/core/layer.h"
 #include "host/demoClass.h"
 

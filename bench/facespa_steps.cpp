@@ -19,7 +19,7 @@
 #include "app/app_delegate.h"
 #include "app/globals.h"
 #include "bench_stats.h"
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "engine/core/random.h"
 #include "engine/input/touch.h"
 #include "engine/platform/files.h"

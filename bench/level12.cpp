@@ -23,7 +23,7 @@
 #include "bench_stats.h"
 #include "engine/platform/files.h"
 #include "engine/render/renderer.h"
-#include "engine/render/screenshot.h"
+#include "engine/loop/screenshot.h"
 #include "engine/render/texture.h"
 #include "engine/testing/harness.h"
 #include "menus/AwardView.h"

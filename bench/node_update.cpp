@@ -15,7 +15,7 @@
 
 #include "bench_stats.h"
 #include "engine/actions/actions.h"
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
 

@@ -6,7 +6,7 @@
 #include "engine/actions/actions.h"
 #include "engine/particles/particle_system.h"
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "host/demoClass.h"
 #include "menus/superstar_photo.h"
 #include "ui/CommonClass.h"

@@ -1,10 +1,10 @@
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 
 #include <string>
 
 #include "engine/core/layer.h"
-#include "engine/core/ref.h"
-#include "engine/platform/log.h"
+#include "engine/base/ref.h"
+#include "engine/base/log.h"
 
 namespace engine {
 
@@ -13,6 +13,13 @@ GameLoop& GameLoop::get() {
   static GameLoop* loop = new GameLoop();
   return *loop;
 }
+
+namespace {
+// Nodes reach the loop through core's runtime. Set during static initialisation, before any
+// node can be made; the loop itself is still made on first use.
+[[maybe_unused]] const NodeRuntime::Provider kPreviousProvider =
+    NodeRuntime::provide([]() -> NodeRuntime& { return GameLoop::get(); });
+}  // namespace
 
 void GameLoop::reset() {
   if (running_) {

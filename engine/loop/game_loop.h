@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/actions/action_manager.h"
+#include "engine/core/node_runtime.h"
 #include "engine/core/scheduler.h"
 #include "engine/input/event_dispatcher.h"
 
@@ -14,7 +15,8 @@ class Scene;
 
 /// One process-wide loop. Each frame: apply a scene change asked for earlier, dispatch the
 /// queued input, run scheduled calls and actions (unless paused), draw, free what was removed.
-class GameLoop {
+/// It is the runtime every node reaches (set before main).
+class GameLoop final : public NodeRuntime {
  public:
   /// The loop of this process.
   static GameLoop& get();
@@ -31,15 +33,15 @@ class GameLoop {
   bool hasDesignResolution() const { return designSet_; }
   /// The window size the game sees: the surface's pixels before a design size is set,
   /// the design size after.
-  Size getWinSize() const { return designSet_ ? design_ : frame_; }
+  Size getWinSize() const override { return designSet_ ? design_ : frame_; }
   /// Window pixels (origin top left, y down) to design units (origin bottom left, y up).
   Vec2 pixelsToDesign(Vec2 px) const;
   Vec2 designToPixels(Vec2 d) const;
 
   // --- timing ---------------------------------------------------------------------------
   void setAnimationInterval(double seconds) { interval_ = seconds; }
-  double getAnimationInterval() const { return interval_; }
-  unsigned long getFrameCount() const { return frameCount_; }
+  double getAnimationInterval() const override { return interval_; }
+  unsigned long getFrameCount() const override { return frameCount_; }
   /// Runs one frame with the frame interval as its time.
   void step();
   /// Runs one frame with the given time.
@@ -72,9 +74,10 @@ class GameLoop {
   /// Dispatches queued input now (the frame does this itself).
   void dispatchInput();
 
-  Scheduler& scheduler() { return scheduler_; }
-  ActionManager& actions() { return actions_; }
+  Scheduler& scheduler() override { return scheduler_; }
+  ActionManager& actions() override { return actions_; }
   EventDispatcher& dispatcher() { return dispatcher_; }
+  NodeListeners& listeners() override { return dispatcher_; }
 
  private:
   GameLoop() = default;

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "engine/render/image_io.h"
 
 namespace engine {

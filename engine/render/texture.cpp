@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "engine/render/image_io.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 
 #include "engine/core/random.h"
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "engine/platform/user_defaults.h"
 
 namespace fs = std::filesystem;

@@ -13,7 +13,7 @@
 #include "engine/audio/sdl/sdl_audio.h"
 #include "engine/audio/sound_check.h"
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 
 namespace fs = std::filesystem;
 using namespace engine;

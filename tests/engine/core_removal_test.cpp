@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/actions/action.h"
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
 #include "engine/input/listeners.h"

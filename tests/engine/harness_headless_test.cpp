@@ -10,7 +10,7 @@
 #include "engine/audio/null/null_audio.h"
 #include "engine/core/random.h"
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "engine/platform/user_defaults.h"
 #include "engine/testing/harness.h"
 

@@ -2,7 +2,7 @@
 // the game sees before and after it sets its design size.
 #include <gtest/gtest.h>
 
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
 #include "engine/input/listeners.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "engine/platform/user_defaults.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "engine/core/random.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/render_texture.h"

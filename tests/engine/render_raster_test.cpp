@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "engine/core/random.h"
 #include "engine/render/raster.h"
 #include "engine/render/render_texture.h"

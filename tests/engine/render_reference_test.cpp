@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "engine/core/random.h"
 #include "engine/render/sprite.h"
 #include "render_test_util.h"

@@ -1,7 +1,7 @@
 // Pixel tests of the CPU renderer on tiny pictures.
 #include <gtest/gtest.h>
 
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
 #include "engine/render/sprite.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "engine/render/image_io.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
-#include "engine/platform/sdl/desktop_shell.h"
+#include "engine/shell/sdl/desktop_shell.h"
 #include "engine/render/sprite.h"
 
 using namespace engine;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
 #include "engine/platform/files.h"

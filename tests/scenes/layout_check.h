@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/game_loop.h"
-#include "engine/core/math.h"
+#include "engine/loop/game_loop.h"
+#include "engine/base/math.h"
 #include "engine/core/node.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/sprite.h"

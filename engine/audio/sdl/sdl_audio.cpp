@@ -10,7 +10,7 @@
 
 #include "engine/audio/sound_check.h"
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 
 namespace engine {
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/math.h"
-#include "engine/platform/sdl/shell_input.h"
+#include "engine/base/math.h"
+#include "engine/shell/sdl/shell_input.h"
 #include "engine/render/renderer.h"
 
 struct SDL_Window;
