@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/null/null_audio.h"
+#include "engine/audio/null_audio.h"
 #include "engine/core/random.h"
 #include "engine/platform/files.h"
 #include "engine/base/log.h"
