@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "bench_stats.h"
-#include "engine/loop/game_loop.h"
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
+#include "engine/loop/game_loop.h"
 #include "engine/render/image_io.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"

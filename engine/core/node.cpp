@@ -194,7 +194,9 @@ void Node::schedule(Callback fn, float interval, const std::string& key) {
   NodeRuntime::get().scheduler().schedule(this, key, std::move(fn), interval, false, 0, !running_);
 }
 
-void Node::unschedule(const std::string& key) { NodeRuntime::get().scheduler().unschedule(this, key); }
+void Node::unschedule(const std::string& key) {
+  NodeRuntime::get().scheduler().unschedule(this, key);
+}
 
 bool Node::isScheduled(const std::string& key) const {
   return NodeRuntime::get().scheduler().isScheduled(this, key);

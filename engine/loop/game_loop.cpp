@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/core/layer.h"
-#include "engine/base/ref.h"
 #include "engine/base/log.h"
+#include "engine/base/ref.h"
+#include "engine/core/layer.h"
 
 namespace engine {
 

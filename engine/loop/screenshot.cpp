@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/loop/game_loop.h"
-#include "engine/core/layer.h"
 #include "engine/base/log.h"
+#include "engine/core/layer.h"
+#include "engine/loop/game_loop.h"
 #include "engine/render/image_io.h"
 
 namespace engine {

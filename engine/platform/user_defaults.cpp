@@ -6,8 +6,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "engine/platform/files.h"
 #include "engine/base/log.h"
+#include "engine/platform/files.h"
 
 namespace engine {
 

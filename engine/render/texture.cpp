@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "engine/platform/files.h"
 #include "engine/base/log.h"
+#include "engine/platform/files.h"
 #include "engine/render/image_io.h"
 
 namespace engine {

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "engine/audio/recording/recording_audio.h"
-#include "engine/loop/game_loop.h"
 #include "engine/core/layer.h"
 #include "engine/core/node.h"
 #include "engine/input/listeners.h"
+#include "engine/loop/game_loop.h"
 #include "engine/shell/headless/headless_system.h"
 
 namespace engine {

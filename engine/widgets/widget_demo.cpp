@@ -1,6 +1,5 @@
 #include "engine/widgets/widget_demo.h"
 
-#include "engine/loop/game_loop.h"
 #include "engine/base/log.h"
 #include "engine/render/sprite.h"
 #include "engine/widgets/button.h"

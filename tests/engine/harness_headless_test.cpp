@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/audio/null_audio.h"
+#include "engine/base/log.h"
 #include "engine/core/random.h"
 #include "engine/platform/files.h"
-#include "engine/base/log.h"
 #include "engine/platform/user_defaults.h"
 #include "engine/testing/harness.h"
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "engine/loop/game_loop.h"
 #include "engine/core/random.h"
+#include "engine/loop/game_loop.h"
 #include "engine/render/sprite.h"
 #include "render_test_util.h"
 

@@ -1,9 +1,9 @@
 // Pixel tests of the CPU renderer on tiny pictures.
 #include <gtest/gtest.h>
 
-#include "engine/loop/game_loop.h"
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
+#include "engine/loop/game_loop.h"
 #include "engine/render/sprite.h"
 #include "render_test_util.h"
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/platform/files.h"
 #include "engine/base/log.h"
+#include "engine/platform/files.h"
 #include "engine/render/image_io.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"

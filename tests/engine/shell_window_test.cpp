@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/loop/game_loop.h"
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
-#include "engine/shell/sdl/desktop_shell.h"
+#include "engine/loop/game_loop.h"
 #include "engine/render/sprite.h"
+#include "engine/shell/sdl/desktop_shell.h"
 
 using namespace engine;
 

@@ -6,9 +6,9 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/sdl/sdl_audio.h"
-#include "engine/loop/game_loop.h"
-#include "engine/core/layer.h"
 #include "engine/base/log.h"
+#include "engine/core/layer.h"
+#include "engine/loop/game_loop.h"
 #include "engine/shell/sdl/sdl_system.h"
 
 namespace engine {
