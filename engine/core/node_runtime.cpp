@@ -1,5 +1,7 @@
 #include "engine/core/node_runtime.h"
 
+#include <vector>
+
 #include "engine/base/log.h"
 #include "engine/core/scheduler.h"
 
@@ -36,6 +38,11 @@ class NoLoop final : public NodeRuntime, NodeActions, NodeListeners {
   }
   Scheduler scheduler_;
 };
+
+std::vector<std::function<void()>>& sceneReleasedSteps() {
+  static auto* steps = new std::vector<std::function<void()>>();  // kept to the very end
+  return *steps;
+}
 }  // namespace
 
 NodeRuntime& NodeRuntime::get() {
@@ -49,6 +56,14 @@ NodeRuntime::Provider NodeRuntime::provide(Provider p) {
   Provider old = provider;
   provider = p;
   return old;
+}
+
+void NodeRuntime::addSceneReleasedStep(std::function<void()> step) {
+  sceneReleasedSteps().push_back(std::move(step));
+}
+
+void NodeRuntime::runSceneReleasedSteps() {
+  for (auto& s : sceneReleasedSteps()) s();
 }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 /// What a node asks of the loop that runs it: its actions, its timed calls, its listeners,
 /// the window size and the frame clock. Core only declares it; the game loop, which sits
 /// above actions and input, provides it, so core never includes the modules built on it.
+#include <functional>
+
 #include "engine/base/math.h"
 
 namespace engine {
@@ -60,6 +62,14 @@ class NodeRuntime {
   /// a node made before anything asked for the loop still finds it); returns the old one.
   using Provider = NodeRuntime& (*)();
   static Provider provide(Provider provider);
+
+  /// Adds a step for the engine's own caches (pictures and what is worked out from them):
+  /// the loop runs it at the end of every frame that replaced the running scene, once the old
+  /// scene has been released, so that what only the old scene used can go. The steps belong
+  /// to the engine and outlive the loop's reset(); they run in the order added.
+  static void addSceneReleasedStep(std::function<void()> step);
+  /// Runs those steps (the loop calls it).
+  static void runSceneReleasedSteps();
 
  protected:
   ~NodeRuntime() = default;

@@ -8,19 +8,6 @@
 
 namespace engine {
 
-namespace {
-
-std::vector<std::function<void()>>& sceneReleasedSteps() {
-  static auto* steps = new std::vector<std::function<void()>>();
-  return *steps;
-}
-
-}  // namespace
-
-void GameLoop::addSceneReleasedStep(std::function<void()> step) {
-  sceneReleasedSteps().push_back(std::move(step));
-}
-
 GameLoop& GameLoop::get() {
   // Never destroyed: nodes freed during static destruction still reach it.
   static GameLoop* loop = new GameLoop();
@@ -105,8 +92,7 @@ void GameLoop::step(float dt) {
   }
   if (drawHook) drawHook();
   ReleasePool::drain();
-  if (replaced)
-    for (auto& s : sceneReleasedSteps()) s();
+  if (replaced) runSceneReleasedSteps();
 }
 
 void GameLoop::pause() { paused_ = true; }

@@ -65,11 +65,8 @@ class GameLoop final : public NodeRuntime {
   std::function<void()> drawHook;
   /// Called when end() is asked for.
   std::function<void()> endHook;
-  /// Adds a step for the engine's own caches (pictures and what is worked out from them):
-  /// it runs at the end of every frame that replaced the running scene, once the old scene
-  /// has been released, so that what only the old scene used can go. Unlike the hooks
-  /// above these belong to the engine and outlive reset(); the steps run in the order added.
-  static void addSceneReleasedStep(std::function<void()> step);
+  // The engine's own caches add steps for the end of every frame that replaced the running
+  // scene with NodeRuntime::addSceneReleasedStep (they live below the loop).
 
   // --- input ----------------------------------------------------------------------------
   /// Queues a touch event at a window pixel; dispatched at the next frame's input step.

@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "engine/base/log.h"
-#include "engine/loop/game_loop.h"
+#include "engine/core/node_runtime.h"
 #include "engine/platform/files.h"
 #include "engine/render/image_io.h"
 #include "engine/render/raster.h"
@@ -252,7 +252,7 @@ struct TextureCache::Preparation {
 };
 
 TextureCache::TextureCache() {
-  GameLoop::addSceneReleasedStep([] { TextureCache::get().sceneReleased(); });
+  NodeRuntime::addSceneReleasedStep([] { TextureCache::get().sceneReleased(); });
 #if defined(__GLIBC__)
   // Pictures are large and go when their scene goes: their memory should go back to the
   // system then. Left to itself the allocator raises the size from which it maps memory to
