@@ -9,9 +9,9 @@
 #include <filesystem>
 
 #include "app/globals.h"
-#include "engine/core/game_loop.h"
+#include "engine/base/log.h"
+#include "engine/loop/game_loop.h"
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
 #include "engine/platform/system.h"
 #include "engine/render/label.h"
 #include "engine/render/sprite.h"

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <cmath>
 
+#include "engine/base/log.h"
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
 #include "engine/render/image_io.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/shell_input.h"
+#include "engine/shell/sdl/shell_input.h"
 
 #include <SDL_keycode.h>
 
