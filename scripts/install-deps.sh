@@ -19,6 +19,8 @@ PACKAGES=(
   libbenchmark-dev       # benchmarks
   xdg-utils xdg-user-dirs  # opening links and files, the pictures folder
   xvfb xauth             # a virtual screen for windowed runs without a display (xvfb-run)
+  emscripten             # the browser build (compiles our own code to WebAssembly)
+  chromium               # the browser the web test drives, headless
 )
 
 missing=()
