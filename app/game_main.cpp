@@ -23,7 +23,13 @@
 #include "engine/platform/files.h"
 #include "engine/platform/headless/headless_system.h"
 #include "engine/platform/log.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+#include "engine/platform/web/web_shell.h"
+#else
 #include "engine/platform/sdl/desktop_shell.h"
+#endif
 #include "engine/render/image_io.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screenshot.h"
@@ -199,34 +205,43 @@ int runMonkey(const Options& o) {
   return answering ? 0 : 1;
 }
 
-int runWindow(const Options& o, std::optional<std::vector<ScriptCommand>> script) {
-  ShellOptions so;
-  so.width = o.width;
-  so.height = o.height;
-  std::unique_ptr<DesktopShell> shell = DesktopShell::open(so);
-  if (!shell) return 1;
-  if (o.seed) engine::random().seed(*o.seed);
+// Both windowed shells, the desktop's and the browser's, run the game alike: the desktop
+// host draws its banners and cards over the frames, the application hears of the background
+// and a script, when given, plays in real time.
+template <class Shell>
+struct WindowRun {
+  std::unique_ptr<Shell> shell;
+  DesktopHost* host = nullptr;
+  AppDelegate app;
+  std::unique_ptr<ScriptRunner> runner;
+};
 
+template <class Shell>
+void startWindow(WindowRun<Shell>& run, const Options& o,
+                 std::optional<std::vector<ScriptCommand>> script) {
+  Shell* shell = run.shell.get();
+  if (o.seed) engine::random().seed(*o.seed);
   auto hostPtr = std::make_unique<DesktopHost>(o.noAds);
-  DesktopHost* host = hostPtr.get();
+  DesktopHost* host = run.host = hostPtr.get();
   Host::install(std::move(hostPtr));
   shell->overlay = [host](Frame& f) { host->drawOverlay(f); };
   shell->overlayClick = [host](int x, int y) { return host->click(x, y); };
 
-  AppDelegate app;
+  AppDelegate& app = run.app;
   shell->onBackground = [&app] { app.applicationDidEnterBackground(); };
   shell->onForeground = [&app] { app.applicationWillEnterForeground(); };
   host->start();
   app.applicationDidFinishLaunching();
   if (o.widgetDemo) GameLoop::get().replaceScene(engine::makeWidgetDemoScene());
 
-  std::unique_ptr<ScriptRunner> runner;
   if (script) {
     Trace::get().setOutput(&std::cout);
     hookTrace();
-    runner = std::make_unique<ScriptRunner>(std::move(*script));
-    DesktopShell* s = shell.get();
-    runner->screenshot = [s](const std::string& path) { return writeShot(s->frame(), path); };
+    run.runner = std::make_unique<ScriptRunner>(std::move(*script));
+    run.runner->screenshot = [shell](const std::string& path) {
+      return writeShot(shell->frame(), path);
+    };
+    auto& runner = run.runner;
     shell->onFrame = [&runner] {
       if (runner && !runner->tick()) {
         if (runner->quitRequested()) GameLoop::get().end();
@@ -234,12 +249,47 @@ int runWindow(const Options& o, std::optional<std::vector<ScriptCommand>> script
       }
     };
   }
-  shell->run();
+}
+
+#ifdef __EMSCRIPTEN__
+// The page's animation frames run the game after main has returned, so what they use lives
+// as long as the page.
+int runWindow(const Options& o, std::optional<std::vector<ScriptCommand>> script) {
+  WebShellOptions so;
+  so.width = o.width;
+  so.height = o.height;
+  auto* run = new WindowRun<WebShell>();
+  run->shell = WebShell::open(so);
+  startWindow(*run, o, std::move(script));
+  run->shell->start();
+  return 0;
+}
+#else
+int runWindow(const Options& o, std::optional<std::vector<ScriptCommand>> script) {
+  ShellOptions so;
+  so.width = o.width;
+  so.height = o.height;
+  WindowRun<DesktopShell> run;
+  run.shell = DesktopShell::open(so);
+  if (!run.shell) return 1;
+  startWindow(run, o, std::move(script));
+  run.shell->run();
   GameLoop::get().reset();
   return 0;
 }
+#endif
 
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// The class name of the screen on display, for the page (its tests, a curious player).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* salon_screen() {
+  static std::string name;
+  Node* root = rootLayer();
+  name = root ? root->className() : std::string();
+  return name.c_str();
+}
+#endif
 
 int gameMain(int argc, char** argv) {
   std::string error;

@@ -15,6 +15,8 @@ set(web_compat ${CMAKE_SOURCE_DIR}/engine/platform/web/compat)
 
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS engine/*.cpp)
 list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/sdl/")
+# The shells' input rules are free of SDL and shared with the desktop's shell.
+list(APPEND ENGINE_SOURCES ${CMAKE_SOURCE_DIR}/engine/platform/sdl/shell_input.cpp)
 add_library(engine STATIC ${ENGINE_SOURCES})
 target_include_directories(engine PUBLIC ${CMAKE_SOURCE_DIR})
 # Our zlib and XML stand-ins answer to the libraries' own header names; stb is header-only.
@@ -29,9 +31,9 @@ target_compile_definitions(salon_game PRIVATE SALON_VERSION="${PROJECT_VERSION}"
 
 set(web_dir ${CMAKE_SOURCE_DIR}/engine/platform/web)
 set(web_link_options
-    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sSTACK_SIZE=1048576
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sMINIFY_HTML=0 -lidbfs.js
-    "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain]"
+    "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ccall]"
     --pre-js ${web_dir}/page.js)
 
 # The page: index.html, index.js, index.wasm and index.data (the packed assets).

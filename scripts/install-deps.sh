@@ -21,6 +21,7 @@ PACKAGES=(
   xvfb xauth             # a virtual screen for windowed runs without a display (xvfb-run)
   emscripten             # the browser build (compiles our own code to WebAssembly)
   chromium               # the browser the web test drives, headless
+  nodejs                 # the web build's tools, its local server and its test
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/web/web_audio.h"
 #include "engine/core/game_loop.h"
+#include "engine/core/layer.h"
 #include "engine/platform/files.h"
 #include "engine/platform/log.h"
 #include "engine/platform/web/web_system.h"
@@ -32,10 +33,10 @@ EM_JS(void, web_canvas_setup, (int w, int h), {
   // The browser's back button is the phone's back key: keep one page of history of our own
   // to step back from, and count the steps for the next frame.
   Module.salonBacks = 0;
-  history.pushState({salon: 1}, '');
+  history.pushState({salon: 1}, "");
   window.addEventListener('popstate', function() {
     Module.salonBacks++;
-    history.pushState({salon: 1}, '');
+    history.pushState({salon: 1}, "");
   });
 });
 
