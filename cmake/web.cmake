@@ -46,3 +46,23 @@ target_link_options(spotlight-salon PRIVATE ${web_link_options} --shell-file ${w
 # The packed tree follows the generated one: relink when any of its files changes.
 file(GLOB_RECURSE web_asset_files CONFIGURE_DEPENDS ${SALON_WEB_ASSETS}/*)
 set_property(TARGET spotlight-salon APPEND PROPERTY LINK_DEPENDS "${web_asset_files}")
+
+# The raster kernels' exactness tests, built for WebAssembly and run under Node (the ctest
+# label web), so the wasm SIMD path is held to the same exact results as the x86 ones.
+set(SALON_GTEST_SOURCE /usr/src/googletest/googletest CACHE PATH "GoogleTest's sources")
+if(EXISTS ${SALON_GTEST_SOURCE}/src/gtest-all.cc)
+  add_library(gtest_web STATIC ${SALON_GTEST_SOURCE}/src/gtest-all.cc
+                               ${SALON_GTEST_SOURCE}/src/gtest_main.cc)
+  target_include_directories(gtest_web PUBLIC ${SALON_GTEST_SOURCE}/include
+                             PRIVATE ${SALON_GTEST_SOURCE})
+  target_compile_definitions(gtest_web PUBLIC GTEST_HAS_PTHREAD=0)
+  file(GLOB web_render_tests CONFIGURE_DEPENDS tests/engine/render_*_test.cpp
+       tests/engine/erase_stroke_test.cpp)
+  add_executable(render_tests ${web_render_tests})
+  target_link_libraries(render_tests PRIVATE engine gtest_web)
+  target_compile_definitions(render_tests PRIVATE SALON_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                             SALON_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_link_options(render_tests PRIVATE -sENVIRONMENT=node -sNODERAWFS=1
+                      -sWASM_ASYNC_COMPILATION=0 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+  set_target_properties(render_tests PROPERTIES SUFFIX .js)
+endif()

@@ -40,6 +40,11 @@ EM_JS(void, web_canvas_setup, (int w, int h), {
   });
 });
 
+EM_JS(void, web_ended, (), {
+  var s = document.getElementById('status');
+  if (s) s.textContent = 'Spotlight Salon has closed. Reload the page to play again.';
+});
+
 EM_JS(int, web_take_backs, (), {
   var n = Module.salonBacks | 0;
   Module.salonBacks = 0;
@@ -235,6 +240,7 @@ void WebShell::animationFrame(double now) {
   auto& loop = GameLoop::get();
   if (loop.hasEnded()) {
     emscripten_cancel_main_loop();
+    web_ended();
     return;
   }
   const double step = loop.getAnimationInterval() * 1000.0;
