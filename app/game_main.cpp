@@ -282,12 +282,22 @@ int runWindow(const Options& o, std::optional<std::vector<ScriptCommand>> script
 }  // namespace
 
 #ifdef __EMSCRIPTEN__
-// The class name of the screen on display, for the page (its tests, a curious player).
+// What the page may ask of the running game (its tests, a curious player): the class name of
+// the screen on display, the frames run so far, and the game-wide variables as a script's
+// `state` line prints them.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* salon_screen() {
   static std::string name;
   Node* root = rootLayer();
   name = root ? root->className() : std::string();
   return name.c_str();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE double salon_frames() {
+  return static_cast<double>(GameLoop::get().getFrameCount());
+}
+extern "C" EMSCRIPTEN_KEEPALIVE const char* salon_state() {
+  static std::string line;
+  line = stateLine();
+  return line.c_str();
 }
 #endif
 

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The browser tests: builds build-web/ when it is not up to date, then runs the raster
 # exactness tests of the WebAssembly build under Node and the page test in Debian's headless
-# chromium. Usage: scripts/web-test.sh NATIVE_BINARY ASSET_DIR [page|raster].
+# chromium (page: the page's own checks; mouse: levels 1 and 4 played with the mouse).
+# Usage: scripts/web-test.sh NATIVE_BINARY ASSET_DIR [page|mouse|raster].
 # Exits 77 (skipped, after one line saying why) only when a package it needs is not installed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-native=${1:?usage: scripts/web-test.sh NATIVE_BINARY ASSET_DIR [page|raster]}
-assets=${2:?usage: scripts/web-test.sh NATIVE_BINARY ASSET_DIR [page|raster]}
+native=${1:?usage: scripts/web-test.sh NATIVE_BINARY ASSET_DIR [page|mouse|raster]}
+assets=${2:?usage: scripts/web-test.sh NATIVE_BINARY ASSET_DIR [page|mouse|raster]}
 what=${3:-page}
 skip() {
   echo "web test skipped: $1"
@@ -31,4 +32,7 @@ scripts/install-web-deps.sh
 rc=$?
 [ $rc -eq 77 ] && skip "npm is not installed, so the test's Playwright driver cannot be"
 [ $rc -ne 0 ] && exit $rc
+if [ "$what" = mouse ]; then
+  exec node tests/web/mouse_test.mjs
+fi
 exec node tests/web/web_test.mjs "$native"

@@ -4,40 +4,15 @@
 // sharing hands the picture over as a download and the saved picture survives a reload, and
 // level 1's script played through the page's automation parameters gives the native trace.
 // Usage: node tests/web/web_test.mjs NATIVE_BINARY
-import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import {fileURLToPath} from 'node:url';
-import {chromium} from 'playwright-core';
 
-import {serve} from '../../scripts/serve-web.mjs';
+import {check, finish, pagePoint, repo, runNative as runNativeWith, screenIs, W, H, withBrowser} from './harness.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const repo = path.resolve(here, '../..');
 const native = process.argv[2];
-const W = 540, H = 960;
-// The design area is 768 x 1024 fitted by width: at 540 x 960 the screen shows iDiffY design
-// units more above and below it.
-const iDiffY = (768 * H / W - 1024) / 2;
+const runNative = (args, script) => runNativeWith(native, args, script);
 const SEED = 1;
-let failed = 0, passed = 0;
-
-function check(name, ok, why = '') {
-  if (ok) {
-    passed++;
-    console.log(`ok - ${name}`);
-  } else {
-    failed++;
-    console.log(`not ok - ${name}${why ? ': ' + why : ''}`);
-  }
-}
-
-// A point of the title's or the map's root layer (design units, y up) as a page pixel.
-function pagePoint(x, y) {
-  return {x: x * W / 768, y: H * (1024 + iDiffY - y) / (1024 + 2 * iDiffY)};
-}
 
 // The RGB pixels of an 8-bit PNG (RGB or RGBA, not interlaced): the two kinds this test meets.
 function decodePng(bytes) {
@@ -94,38 +69,8 @@ function compareMainColours(web, desktop) {
   return {distance, missing};
 }
 
-function runNative(args, script) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'salon-web-native-'));
-  const file = path.join(dir, 'script.txt');
-  fs.writeFileSync(file, typeof script === 'function' ? script(dir) : script);
-  const out = execFileSync(native, ['--headless', '--size', `${W}x${H}`, '--writable', dir, ...args, '--script', file],
-                           {encoding: 'utf8', maxBuffer: 64 << 20, env: {...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy'}});
-  return {dir, out};
-}
-
-async function screenIs(page, name, timeout) {
-  try {
-    await page.waitForFunction((n) => window.Module && Module.calledRun && Module.salonScreen() === n, name, {timeout});
-    return true;
-  } catch {
-    return false;
-  }
-}
-
-const server = await serve(0);
-const base = `http://127.0.0.1:${server.address().port}/`;
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'salon-web-profile-'));
-const chromiumPath = execFileSync('sh', ['-c', 'command -v chromium'], {encoding: 'utf8'}).trim();
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: chromiumPath,
-  headless: true,
-  acceptDownloads: true,
-  viewport: {width: W, height: H},
-  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync'],
-});
 const pageErrors = [];
-try {
+await withBrowser(async (context, base) => {
   const page = context.pages()[0] || await context.newPage();
   page.on('pageerror', (e) => pageErrors.push(e.message));
 
@@ -189,10 +134,5 @@ try {
         a.length === b.length && firstDiff === -1,
         `${a.length} lines against ${b.length}; first difference at line ${firstDiff + 1}:\n  web:    ${a[firstDiff]}\n  native: ${b[firstDiff]}`);
   check('the page raised no error', pageErrors.length === 0, pageErrors.join('; '));
-} finally {
-  await context.close();
-  server.close();
-  fs.rmSync(profile, {recursive: true, force: true});
-}
-console.log(`web: ${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+});
+finish('web');

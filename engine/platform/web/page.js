@@ -83,8 +83,15 @@
     Module.setStatus('');
     if (headless) Module.salonDone = true;
   });
-  // The name of the screen on display, for tests and curious players.
+  // The screen on display, the frames run so far and the game-wide variables (a script's
+  // state line), for tests and curious players.
   Module.salonScreen = function() {
     return Module.ccall('salon_screen', 'string', [], []);
+  };
+  Module.salonFrames = function() {
+    return Module.ccall('salon_frames', 'number', [], []);
+  };
+  Module.salonState = function() {
+    return Module.ccall('salon_state', 'string', [], []);
   };
 })();
