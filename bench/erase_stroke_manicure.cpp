@@ -26,6 +26,7 @@
 #include "engine/core/random.h"
 #include "engine/input/touch.h"
 #include "engine/render/erase_stroke.h"
+#include "manicure_brush.h"
 #include "scenes/nails/Manicure.h"
 
 using namespace engine;
@@ -39,41 +40,10 @@ struct RunResult {
 
 RunResult runOnce(int length, int moves, bool cold) {
   GameLoop& loop = GameLoop::get();
-  loop.reset();
-  engine::random().seed(1);
-  resetGlobals();
-  loop.setDesignResolutionSize(768, 1024);
-  RefPtr<Scene> scene = Manicure::createScene();
-  loop.runWithScene(scene);
-  loop.step();
-  auto* m = static_cast<Manicure*>(scene->getChildren().at(0).get());
-
-  // The mask phase, reached through the cream phase as in play (the soap left at its home
-  // would lie under the brush and take the pick): the brush slides in as the lead tool (the
-  // scene works the eraser's footprints out meanwhile), then it is picked.
-  m->NextTool(1);
-  for (int f = 0; f < 40; ++f) loop.step();
-  clearEraserFootprints();
-  m->NextTool(2);
-  for (int f = 0; f < 60; ++f) loop.step();
-  if (m->panelTools[4]->getOpacity() != 255) {
-    std::fprintf(stderr, "erase_stroke_manicure: the brush did not come in\n");
-    std::exit(1);
-  }
-  if (cold) clearEraserFootprints();
   Touch t;
-  t.location = m->convertToWorldSpace(m->panelTools[4]->getPosition());
-  m->onTouchBegan(&t);
-  if (m->toolIndex != 4) {
-    std::fprintf(stderr, "erase_stroke_manicure: the pick did not take the brush\n");
-    std::exit(1);
-  }
-
-  // Back and forth across the back of the hand; the stamps land 127 units above.
-  const float y = 520, x0 = 384 - length / 2.0f, x1 = 384 + length / 2.0f;
-  // The finger is on the hand: a touch there picks nothing and keeps the brush in hand.
-  t.location = m->convertToWorldSpace({x0, y});
-  m->onTouchBegan(&t);
+  RefPtr<Scene> scene;
+  Manicure* m = manicureWithBrushInHand(scene, t, length, cold);
+  const float y = kBrushStrokeY, x0 = 384 - length / 2.0f, x1 = 384 + length / 2.0f;
   int before = 0;
   for (int yy = 0; yy < 1024; ++yy)
     for (int xx = 0; xx < 768; ++xx) before += m->coverTexture->alphaAt(xx, yy) == 0;

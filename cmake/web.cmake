@@ -66,3 +66,15 @@ if(EXISTS ${SALON_GTEST_SOURCE}/src/gtest-all.cc)
                       -sWASM_ASYNC_COMPILATION=0 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
   set_target_properties(render_tests PROPERTIES SUFFIX .js)
 endif()
+
+# The frames the browser build is measured by (bench/web_frames.cpp), for the browser; the
+# native one is in a Release build's bench/. bench/web_vs_native.sh runs both.
+add_executable(bench_web_frames bench/web_frames.cpp)
+target_link_libraries(bench_web_frames PRIVATE salon_game)
+set_target_properties(bench_web_frames PROPERTIES OUTPUT_NAME web_frames SUFFIX .html
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
+                      LINK_DEPENDS "${CMAKE_SOURCE_DIR}/bench/web_bench.html;${web_asset_files}")
+target_link_options(bench_web_frames PRIVATE -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
+                    -sENVIRONMENT=web -sMINIFY_HTML=0
+                    --shell-file ${CMAKE_SOURCE_DIR}/bench/web_bench.html
+                    "SHELL:--preload-file ${SALON_WEB_ASSETS}@/assets")

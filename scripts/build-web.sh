@@ -14,7 +14,10 @@ fi
 # Emscripten's own JavaScript tools need Debian's node modules, which this machine's Node
 # does not look for by itself.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-if [ ! -f build-web/CMakeCache.txt ] || ! grep -q "SALON_WEB_ASSETS:PATH=$assets\$" build-web/CMakeCache.txt; then
+# The tree keeps the asset tree it was first given while that is there (the test's and the
+# player's builds generate the same files), so switching callers does not repack them.
+configured=$(sed -n 's/^SALON_WEB_ASSETS:PATH=//p' build-web/CMakeCache.txt 2>/dev/null || true)
+if [ -z "$configured" ] || [ ! -d "$configured" ]; then
   emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DSALON_WEB_ASSETS="$assets" >/dev/null
 fi
 cmake --build build-web -j"$jobs"
