@@ -75,15 +75,16 @@ void SimpleEffect(Node* node) {
       {ScaleTo::create(0.2f, sx - 0.1f, sy - 0.1f), ScaleTo::create(0.2f, sx, sy)}));
 }
 
-void playSoundRepeat(Node* node, const std::string& file, float interval) {
+bool playSoundRepeat(Node* node, const std::string& file, float interval) {
   (void)node;
-  if (soundON) return;
+  if (soundON) return false;
   soundON = true;
   onSound = static_cast<int>(playOnce(file));
   // The reset runs on the loop's own clock, not on the node: a node that goes away before
   // the interval is over must not leave every later drag sound silenced.
   GameLoop::get().scheduler().schedule(
       nullptr, "playSoundRepeat", [](float) { soundON = false; }, 0, true, interval, false);
+  return true;
 }
 
 void stopSoundRepeat() { AudioEngine::get().stopEffect(static_cast<unsigned>(onSound)); }

@@ -34,8 +34,8 @@ void particleSound();
 void appriciation();
 /// Shrinks the node by 0.1 over 0.2 s and back over 0.2 s, from its scale now.
 void SimpleEffect(engine::Node* node);
-/// Plays a drag sound at most once per interval.
-void playSoundRepeat(engine::Node* node, const std::string& file, float interval);
+/// Plays a drag sound at most once per interval; true when it played now.
+bool playSoundRepeat(engine::Node* node, const std::string& file, float interval);
 /// Stops the effect whose id is in onSound.
 void stopSoundRepeat();
 

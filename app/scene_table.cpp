@@ -8,13 +8,13 @@
 #include "scenes/home_spa/FaceSpa.h"
 #include "scenes/home_spa/SleepingView.h"
 #include "scenes/nails/Manicure.h"
+#include "scenes/nails/Pedicure.h"
 #include "scenes/styling/GirlDressup.h"
 #include "scenes/styling/HairSelection.h"
 #include "scenes/styling/MakeUp.h"
 #include "scenes/styling/MehndiSelection.h"
 
-// Codes of screens that are not part of the game yet return nothing, so the loading screen
-// stays where it is, as for any unknown code.
+// Any other code returns nothing, so the loading screen stays where it is.
 SceneFactory sceneForCode(int code) {
   switch (code) {
     case 0:
@@ -27,6 +27,8 @@ SceneFactory sceneForCode(int code) {
       return &BackSpa::createScene;
     case 4:
       return &Manicure::createScene;
+    case 5:
+      return &Pedicure::createScene;
     case 6:
       return &FaceSpa::createScene;
     case 7:

@@ -15,7 +15,7 @@
 #include "bench_strokes.h"
 #include "engine/core/game_loop.h"
 #include "engine/render/renderer.h"
-#include "manicure_brush.h"
+#include "manicure_bench.h"
 #include "representative_frame.h"
 
 using namespace engine;
@@ -47,8 +47,8 @@ double representativeFrameMs() {
 double paintFrameMs(int length, int moves) {
   GameLoop& loop = GameLoop::get();
   Touch t;
-  RefPtr<Scene> scene;
-  Manicure* m = manicureWithBrushInHand(scene, t, length, false);
+  const EraseBench b = manicureMaskBrush("web_frames");
+  NailSalonLayer* m = erase_bench::toolInHand(b, t, length, false);
   const float x0 = 384 - length / 2.0f, x1 = 384 + length / 2.0f;
   Renderer renderer;
   Frame frame;
@@ -62,16 +62,13 @@ double paintFrameMs(int length, int moves) {
         m->progress = 0;
       },
       [&] {
-        t.location = m->convertToWorldSpace({k++ % 2 ? x0 : x1, kBrushStrokeY});
+        t.location = m->convertToWorldSpace({k++ % 2 ? x0 : x1, b.strokeY});
         m->onTouchMoved(&t);
         loop.step();
         frame.clear(0, 0, 0, 255);
         renderer.renderScene(loop.getRunningScene(), frame, loop.getWinSize());
       });
-  if (m->toolIndex != 4) {
-    std::fprintf(stderr, "web_frames: the brush left the hand (tool %d)\n", m->toolIndex);
-    std::exit(1);
-  }
+  if (m->toolIndex != b.tool) erase_bench::fail(b, "the brush left the hand");
   loop.reset();
   return ms;
 }

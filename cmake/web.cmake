@@ -18,6 +18,9 @@ list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/sdl/")
 # The shells' input rules are free of SDL and shared with the desktop's shell.
 list(APPEND ENGINE_SOURCES ${CMAKE_SOURCE_DIR}/engine/platform/sdl/shell_input.cpp)
 add_library(engine STATIC ${ENGINE_SOURCES})
+# As on the desktop: the picture decoder is the image library's own code, whose sums of
+# damaged data wrap.
+set_source_files_properties(engine/render/picture_decoder.cpp PROPERTIES COMPILE_OPTIONS -fwrapv)
 target_include_directories(engine PUBLIC ${CMAKE_SOURCE_DIR})
 # Our zlib and XML stand-ins answer to the libraries' own header names; stb is header-only.
 target_include_directories(engine SYSTEM PUBLIC ${web_compat} ${SALON_STB_DIR})

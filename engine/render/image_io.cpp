@@ -3,12 +3,13 @@
 #include <climits>
 #include <cstring>
 
-// The Debian libstb library carries the implementations; only the declarations are needed.
-#include <stb_image.h>
+// The Debian libstb library carries the writer; the decoder is our own build of the image
+// library (picture_decoder.cpp).
 #include <stb_image_write.h>
 #include <zlib.h>
 
 #include "engine/platform/files.h"
+#include "engine/render/picture_decoder.h"
 
 namespace engine {
 namespace {
@@ -42,6 +43,45 @@ bool jpegIsComplete(const std::string& b) {
 void appendToString(void* context, void* data, int size) {
   static_cast<std::string*>(context)->append(static_cast<const char*>(data),
                                              static_cast<std::size_t>(size));
+}
+
+// The decoder builds each Huffman table from its sixteen counts without checking that they
+// name at most 256 codes, and writes past its tables when they name more: every table of
+// the file is checked first (they may also stand between the scans of a progressive file).
+bool jpegTablesFit(const std::string& b) {
+  auto u8 = [&](std::size_t at) { return static_cast<unsigned>(static_cast<uint8_t>(b[at])); };
+  std::size_t i = 2;
+  while (i + 1 < b.size()) {
+    if (u8(i) != 0xFF) {  // entropy-coded data of a scan
+      ++i;
+      continue;
+    }
+    unsigned m = u8(i + 1);
+    if (m == 0xFF) {  // fill byte
+      ++i;
+      continue;
+    }
+    if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {  // stuffed byte, TEM, restarts
+      i += 2;
+      continue;
+    }
+    if (m == 0xD9) break;  // end of the picture
+    if (i + 4 > b.size()) return false;
+    std::size_t len = (u8(i + 2) << 8) | u8(i + 3);
+    if (len < 2 || len > b.size() - i - 2) return false;
+    if (m == 0xC4) {
+      const std::size_t end = i + 2 + len;
+      for (std::size_t p = i + 4; p < end;) {
+        if (p + 17 > end) return false;
+        unsigned codes = 0;
+        for (std::size_t k = 1; k <= 16; ++k) codes += u8(p + k);
+        if (codes > 256) return false;
+        p += 17 + codes;
+      }
+    }
+    i += 2 + len;
+  }
+  return true;
 }
 
 uint32_t be32(const std::string& b, std::size_t at) {
@@ -118,14 +158,14 @@ bool pngDataFits(const std::string& b) {
 std::optional<DecodedImage> decodeImage(const std::string& bytes) {
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
   if (!isPng(bytes) && !isJpeg(bytes)) return std::nullopt;
-  if (isJpeg(bytes) && !jpegIsComplete(bytes)) return std::nullopt;
+  if (isJpeg(bytes) && (!jpegIsComplete(bytes) || !jpegTablesFit(bytes))) return std::nullopt;
   if (isPng(bytes) && !pngDataFits(bytes)) return std::nullopt;
-  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   int len = static_cast<int>(bytes.size());
   int w = 0, h = 0, comp = 0;
-  if (!stbi_info_from_memory(data, len, &w, &h, &comp)) return std::nullopt;
+  if (!pictureInfo(data, len, w, h, comp)) return std::nullopt;
   if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) return std::nullopt;
-  stbi_uc* px = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
+  uint8_t* px = decodePicture(data, len, w, h);
   if (!px) return std::nullopt;
   DecodedImage img;
   if (w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide) {
@@ -133,7 +173,7 @@ std::optional<DecodedImage> decodeImage(const std::string& bytes) {
     img.height = h;
     img.rgba.assign(px, px + static_cast<std::size_t>(w) * h * 4);
   }
-  stbi_image_free(px);
+  freePicture(px);
   if (img.rgba.empty()) return std::nullopt;
   return img;
 }

@@ -98,12 +98,6 @@ const ToolRule kRules[CleaningView::kTools + 1] = {
 
 uint8_t clampOpacity(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
 
-// Clears soundON after the interval on the loop's own clock: a scene left within the
-// interval must not silence every later rate-limited sound of the run.
-void clearSoundOnLater(float seconds) {
-  GameLoop::get().scheduler().schedule(
-      nullptr, "CleaningViewSound", [](float) { soundON = false; }, 0, true, seconds, false);
-}
 }  // namespace
 
 RefPtr<Scene> CleaningView::createScene() { return sceneWithLayer<CleaningView>(); }
@@ -238,11 +232,7 @@ void CleaningView::StartTimeline() {
        })}));
 }
 
-void CleaningView::startPulse(Sprite* piece) {
-  float sx = piece->getScaleX(), sy = piece->getScaleY();
-  piece->runAction(RepeatForever::create(Sequence::create(
-      {ScaleTo::create(0.5f, sx - 0.1f, sy - 0.1f), ScaleTo::create(0.5f, sx, sy)})));
-}
+void CleaningView::startPulse(Sprite* piece) { PulseForever(piece); }
 
 void CleaningView::storeTouch(Touch* touch) {
   Vec2 p = convertToNodeSpace(touch->getLocation());
@@ -392,12 +382,9 @@ void CleaningView::RubSpot(int t, std::size_t i) {
 void CleaningView::RubSound(int t, Sprite* spot) {
   switch (t) {
     case kBroom: {
-      if (!soundON) {
+      if (playSoundRepeat(this, "rub.mp3", 0.62f)) {
         broomEffect->setPosition(spot->getPosition());
         broomEffect->resetSystem();
-        soundON = true;
-        onSound = static_cast<int>(AudioEngine::get().playEffect("rub.mp3", false));
-        clearSoundOnLater(0.62f);
       }
       Sprite* broom = handTools[kBroom];
       if (broom->getNumberOfRunningActions() == 0) {
@@ -407,11 +394,8 @@ void CleaningView::RubSound(int t, Sprite* spot) {
       break;
     }
     case kSpray:
-      if (!soundON) {
+      if (playSoundRepeat(this, "spray.mp3", 0.41f)) {
         sprayEffect->resetSystem();
-        soundON = true;
-        onSound = static_cast<int>(AudioEngine::get().playEffect("spray.mp3", false));
-        clearSoundOnLater(0.41f);
         if (!sprayAnimating_) {
           sprayAnimating_ = true;
           handTools[kSpray]->runAction(RepeatForever::create(Animate::create(
@@ -483,9 +467,5 @@ void CleaningView::PanelIn(int) {
     return;
   }
   overlay->ViewComplete();
-  AudioEngine::get().playEffect("Level_Complete_Done.mp3", false, 1.0f, 0.0f, 1.0f);
-  RefPtr<ParticleSystem> flowers = ParticleSystem::create("Flowerpart1.plist");
-  flowers->setPosition({384, 512});
-  flowers->setAutoRemoveOnFinish(true);
-  addChild(flowers, 100);
+  LevelFanfare(this);
 }

@@ -127,6 +127,35 @@ TEST(Decode, RefusesDataThatInflatesPastThePicturesSize) {
   EXPECT_EQ(decodeImage(png)->width, 8);
 }
 
+// Damaged JPEGs found by fuzzing: one whose Huffman tables contradict themselves tripped an
+// assertion inside the distribution's decoder, which aborted the game; one whose first
+// coefficient overflows the decoder's sums. Our own build of the decoder goes on: the picture
+// is refused or decodes to what its header says.
+TEST(Decode, DamagedJpegsDoNotStopTheGame) {
+  for (const char* file : {"/tests/engine/data/jpeg_contradicting_huffman_tables.jpg",
+                           "/tests/engine/fuzz/corpus/image/jpeg_dc_overflow.jpg"}) {
+    auto bytes = readWholeFile(std::string(SALON_SOURCE_DIR) + file);
+    ASSERT_TRUE(bytes) << file;
+    if (auto img = decodeImage(*bytes)) {
+      EXPECT_EQ(img->rgba.size(), std::size_t(img->width) * img->height * 4) << file;
+    }
+  }
+  EXPECT_TRUE(decodeImage(jpegOf(16, 16, 90)));  // a whole one still decodes
+}
+
+// A damaged JPEG (found by fuzzing) whose Huffman table claims more than 256 codes: the
+// decoder would write past its tables (the sanitizers stop it). It is refused first.
+TEST(Decode, RefusesAJpegWhoseTableNamesMoreThan256Codes) {
+  auto bytes = readWholeFile(std::string(SALON_SOURCE_DIR) +
+                             "/tests/engine/data/jpeg_too_many_huffman_codes.jpg");
+  ASSERT_TRUE(bytes);
+  EXPECT_FALSE(decodeImage(*bytes));
+  // A whole JPEG, tables and all, still decodes.
+  auto whole = decodeImage(jpegOf(16, 12, 77));
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->width, 16);
+}
+
 TEST(Decode, RefusesHugeClaimedSizes) {
   // A valid header claiming 100000 x 1 pixels must not be honoured.
   std::string png = pngOf(1, 1, {1, 2, 3, 4});

@@ -14,6 +14,9 @@ set(salon_broken_levels
     # The next button's placeholder is 64 units wide, the button 144: the script taps it off
     # its centre, past the placeholder.
     "level4|state ViewNo=5|uiNext.png"
+    # The design list takes its size from the design panel's picture: within a placeholder
+    # panel the script's tap misses design 1.
+    "level5|state ViewNo=6|PVTatooPanel.png"
     "level6|state ViewNo=7|"
     # The design panel's placeholder is narrower than the list the script scrolls.
     "level7|state ViewNo=8|HMPenal.png"

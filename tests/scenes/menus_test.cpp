@@ -9,6 +9,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/random.h"
 #include "engine/particles/particle_system.h"
+#include "layout_check.h"
 #include "menus/LevelScreen.h"
 #include "menus/MainScreen.h"
 #include "ui/AlertPopup.h"
@@ -217,95 +218,269 @@ TEST(TitleScreen, BackKeyAsksToExitAndClosesTheQuestion) {
   EXPECT_TRUE(GameLoop::get().hasEnded());
 }
 
-TEST(LevelMap, FirstVisitGlidesHomeSecondOpensAtViewNo) {
-  MenuFixture f;
-  LevelScreen* map = f.open<LevelScreen>();
-  EXPECT_FALSE(isFirstLevel);
-  f.h.advance(0.05f);
-  EXPECT_NEAR(map->scrollView->getInnerContainerPosition().x, -7422, 0.5f);
-  // Constant speed: equal travel in each second of the glide.
-  f.h.advance(0.8f);
-  float a = map->scrollView->getInnerContainerPosition().x;
-  f.h.advance(1.0f);
-  float b = map->scrollView->getInnerContainerPosition().x;
-  f.h.advance(1.0f);
-  float c = map->scrollView->getInnerContainerPosition().x;
-  EXPECT_NEAR(b - a, 7422 / 3.0f, 5);
-  EXPECT_NEAR(c - b, 7422 / 3.0f, 5);
-  f.h.advance(0.6f);
-  EXPECT_NEAR(map->scrollView->getInnerContainerPosition().x, 0, 0.5f);
+// --- the level map ------------------------------------------------------------------------
+// The map's numbers are written here: where the content stands for each ViewNo, where each
+// level button stands in the content, and the buttons' scale. Taps are aimed from them and
+// from the pictures' sizes, never from the map's nodes.
 
-  ViewNo = 5;
-  map = f.open<LevelScreen>();
-  EXPECT_NEAR(map->scrollView->getInnerContainerPosition().x, -2778, 0.5f);
+// Content x for ViewNo 1 to 12 (index 0 unused); -7422 is the right end.
+const float kMapOffsets[13] = {0,     0,     -803,  -1526, -2086, -2778, -3451,
+                               -4140, -4863, -5490, -6242, -6847, -7422};
+const Vec2 kLevelSpots[13] = {{},          {415, 180},  {1147, 285}, {1836, 182}, {2421, 196},
+                              {3121, 287}, {3842, 222}, {4546, 259}, {5224, 330}, {5903, 177},
+                              {6613, 301}, {7244, 301}, {7936, 287}};
+constexpr float kLevelScale = 1.33f;
+constexpr float kMapWidth = 8190, kPanelWidth = 2730;
+// The first visit: the map jumps to its right end and, 0.31 s after opening, glides back
+// to the left end in 3 s.
+constexpr float kGlideStart = 0.01f + 0.3f, kGlide = 3.0f;
+// A chosen level opens 1 s later, the title screen 0.4 s after the home button; the back
+// key is heard from 2 s on.
+constexpr float kToLevel = 1.0f, kToTitle = 0.4f, kKeysAfter = 2.0f;
+
+struct MapFixture : MenuFixture {
+  LevelScreen* map = nullptr;
+  layout::SceneClock clock;
+  explicit MapFixture(Size surface = {768, 1024}, bool firstVisit = false) : MenuFixture(surface) {
+    isFirstLevel = firstVisit;
+  }
+  LevelScreen* openMap() {
+    clock = {};
+    map = open<LevelScreen>();
+    return map;
+  }
+  void until(float t) { clock.until(h, t); }
+  float contentX() const { return map->scrollView->getInnerContainerPosition().x; }
+  // Where level `level` is seen in the map's layer with the content at `x`: the scroll view
+  // stands at the bottom of the visible height.
+  static Vec2 levelOnScreen(int level, float x) {
+    return {kLevelSpots[level].x + x, kLevelSpots[level].y - iDiffY};
+  }
+  void tapLevel(int level, float x, Vec2 d = {}) { h.tap(map, levelOnScreen(level, x) + d); }
+  // The home button stands where the overlay's level-map button does.
+  static Vec2 homePlace() {
+    Size s = layout::pictureSize("uiHome.png");
+    return {0.52f * s.width, 1024 + iDiffYBtn - 130 - 0.55f * s.height};
+  }
+  bool stopped() {
+    const auto& events = h.audio().events();
+    return std::any_of(events.begin(), events.end(),
+                       [](const AudioEvent& e) { return e.kind == AudioEvent::Kind::StopAll; });
+  }
+};
+
+TEST(LevelMap, EverythingStandsWhereTheMapPutsIt) {
+  bool strip = false;
+  for (const SurfaceCase& c : kSurfaces) {
+    SCOPED_TRACE(std::to_string(int(c.surface.width)) + "x" +
+                 std::to_string(int(c.surface.height)));
+    MapFixture f(c.surface);
+    strip = !strip;
+    isStrip = strip;
+    LevelScreen* map = f.openMap();
+    layout::expectPlaced(
+        map, {"strip", &LevelScreen::strip, "Strip.png", {384, 1024 + iDiffY}, 5000, {0.5f, 1.0f}});
+    EXPECT_EQ(map->strip->getOpacity(), strip ? 255 : 0);
+    layout::expectPlaced(
+        map, {"home", &LevelScreen::homeButton, "uiHome.png", MapFixture::homePlace(), 100});
+
+    ScrollView* view = map->scrollView;
+    EXPECT_EQ(view->getParent(), map);
+    EXPECT_EQ(view->getLocalZOrder(), 50);
+    layout::expectAt(view, {0, -iDiffY}, "scroll view");
+    EXPECT_FLOAT_EQ(view->getContentSize().width, 768);
+    EXPECT_FLOAT_EQ(view->getContentSize().height, 1024 + 2 * iDiffY);
+    EXPECT_FLOAT_EQ(view->getInnerContainerSize().width, kMapWidth);
+    // 1024 high; a container lower than its view is made as tall as the view.
+    EXPECT_FLOAT_EQ(view->getInnerContainerSize().height, 1024 + 2 * iDiffY);
+    EXPECT_EQ(view->getDirection(), ScrollView::Direction::Horizontal);
+    EXPECT_FALSE(view->isScrollBarEnabled());
+    EXPECT_FALSE(view->isBounceEnabled());
+    EXPECT_TRUE(view->isTouchEnabled());
+    EXPECT_FALSE(view->isSwallowTouches());
+    Node* content = view->getInnerContainer();
+
+    // Three landscape panels side by side: a sky stretched upwards, the ground hanging from
+    // the top edge, and a sky sparkle that moves with the content.
+    std::vector<ParticleSystem*> sparkles = layout::effects(f.h, "SkyParticle.plist");
+    ASSERT_EQ(sparkles.size(), 3u);
+    for (int i = 1; i <= 3; ++i) {
+      const std::string n = std::to_string(i);
+      const float x = kPanelWidth * (i - 1);
+      auto* sky = dynamic_cast<Sprite*>(f.h.findByPicture("LevelBGSky" + n + ".png"));
+      auto* ground = dynamic_cast<Sprite*>(f.h.findByPicture("LevelBG" + n + ".png"));
+      ASSERT_NE(sky, nullptr) << n;
+      ASSERT_NE(ground, nullptr) << n;
+      for (Sprite* s : {sky, ground}) {
+        EXPECT_EQ(s->getParent(), content) << s->getFileName();
+        EXPECT_EQ(s->getLocalZOrder(), -3) << s->getFileName();
+        EXPECT_FLOAT_EQ(s->getAnchorPoint().x, 0) << s->getFileName();
+      }
+      layout::expectAt(sky, {x, 446}, sky->getFileName());
+      EXPECT_FLOAT_EQ(sky->getAnchorPoint().y, 0);
+      EXPECT_FLOAT_EQ(sky->getScaleX(), 1);
+      EXPECT_FLOAT_EQ(sky->getScaleY(), 2 * bgS);
+      layout::expectAt(ground, {x, 1024}, ground->getFileName());
+      EXPECT_FLOAT_EQ(ground->getAnchorPoint().y, 1);
+      EXPECT_FLOAT_EQ(ground->getScaleY(), 1);
+      EXPECT_TRUE(layout::effectAt(f.h, "SkyParticle.plist", content, {x, 446 + 512}, 100000)) << n;
+    }
+    for (ParticleSystem* p : sparkles) EXPECT_EQ(p->getPositionType(), PositionType::Grouped);
+
+    for (int level = 1; level <= 12; ++level) {
+      Button* b = map->levelButtons[level - 1];
+      const std::string what = "level " + std::to_string(level);
+      EXPECT_EQ(b->getParent(), content) << what;
+      EXPECT_EQ(b->getNormalFile(), "Level" + std::to_string(level) + ".png") << what;
+      layout::expectAt(b, kLevelSpots[level], what);
+      EXPECT_FLOAT_EQ(b->getScaleX(), kLevelScale) << what;
+      EXPECT_FLOAT_EQ(b->getScaleY(), kLevelScale) << what;
+      EXPECT_EQ(b->getTag(), level) << what;
+      EXPECT_EQ(b->getLocalZOrder(), 0) << what;
+      EXPECT_FLOAT_EQ(b->getZoomScale(), 0) << what;
+      EXPECT_TRUE(b->isTouchEnabled()) << what;
+      // Seen from the layer, where the taps of the other tests aim.
+      Vec2 seen = map->convertToNodeSpace(content->convertToWorldSpace(b->getPosition()));
+      Vec2 want = MapFixture::levelOnScreen(level, f.contentX());
+      EXPECT_NEAR(seen.x, want.x, 0.01f) << what;
+      EXPECT_NEAR(seen.y, want.y, 0.01f) << what;
+    }
+    EXPECT_FLOAT_EQ(map->getScaleX(), iSx);
+    EXPECT_FLOAT_EQ(map->getScaleY(), iSy);
+    // The home button takes a tap where it stands.
+    f.h.tap(map, MapFixture::homePlace());
+    EXPECT_EQ(f.played("Other button.mp3"), 1);
+    f.h.advance(kToTitle + 0.05f);
+    EXPECT_EQ(f.screen(), "Loading");
+    EXPECT_EQ(tempNext, 100);
+  }
 }
 
-TEST(LevelMap, LevelTwelveSitsAt514OnScreen) {
-  MenuFixture f;
-  isFirstLevel = false;
-  ViewNo = 12;
-  LevelScreen* map = f.open<LevelScreen>();
-  Button* b = map->levelButtons[11];
-  Vec2 onScreen = map->convertToNodeSpace(b->getParent()->convertToWorldSpace(b->getPosition()));
-  EXPECT_NEAR(onScreen.x, 514, 0.5f);
+TEST(LevelMap, FirstVisitGlidesHomeSecondOpensAtViewNo) {
+  MapFixture f({768, 1024}, true);
+  f.openMap();
+  EXPECT_FALSE(isFirstLevel);
+  f.until(0.05f);
+  EXPECT_NEAR(f.contentX(), kMapOffsets[12], 0.5f);
+  f.until(kGlideStart - 0.05f);
+  EXPECT_NEAR(f.contentX(), kMapOffsets[12], 0.5f);
+  // Constant speed: equal travel in each second of the glide, and the middle half way. One
+  // frame of it is 41 units.
+  const float speed = -kMapOffsets[12] / kGlide;
+  f.until(kGlideStart + 0.5f);
+  const float a = f.contentX();
+  f.until(kGlideStart + 1.5f);
+  const float b = f.contentX();
+  f.until(kGlideStart + 2.5f);
+  const float c = f.contentX();
+  EXPECT_NEAR(a, kMapOffsets[12] + speed * 0.5f, 42);
+  EXPECT_NEAR(b - a, speed, 5);
+  EXPECT_NEAR(c - b, speed, 5);
+  f.until(kGlideStart + kGlide - 0.05f);
+  EXPECT_NEAR(f.contentX(), -speed * 0.05f, 42);
+  f.until(kGlideStart + kGlide + 0.05f);
+  EXPECT_NEAR(f.contentX(), 0, 0.5f);
+
+  // The next visit of the run opens at ViewNo's offset at once.
+  ViewNo = 5;
+  f.openMap();
+  EXPECT_FLOAT_EQ(f.contentX(), kMapOffsets[5]);
+  f.h.advance(0.5f);
+  EXPECT_FLOAT_EQ(f.contentX(), kMapOffsets[5]);
+}
+
+// Each ViewNo opens the map at its offset at once, with its level in view, where a tap
+// chooses it.
+TEST(LevelMap, EachViewNoOpensAtItsOffsetWithItsLevelThere) {
+  for (int level = 1; level <= 12; ++level) {
+    SCOPED_TRACE("ViewNo " + std::to_string(level));
+    MapFixture f;
+    ViewNo = level;
+    f.openMap();
+    EXPECT_FLOAT_EQ(f.contentX(), kMapOffsets[level]);
+    const Vec2 seen = MapFixture::levelOnScreen(level, kMapOffsets[level]);
+    EXPECT_GT(seen.x, 100);
+    EXPECT_LT(seen.x, 668);
+    if (level == 12) EXPECT_FLOAT_EQ(seen.x, 514);
+    f.tapLevel(level, kMapOffsets[level]);
+    EXPECT_FALSE(f.map->levelButtons[level - 1]->isTouchEnabled());
+    f.h.advance(kToLevel + 0.05f);
+    EXPECT_EQ(tempNext, level);
+  }
+}
+
+// A level button takes taps on its picture at 1.33 times its size and nowhere else.
+TEST(LevelMap, AButtonTakesTapsOnItsScaledPictureOnly) {
+  const Size pic = layout::pictureSize("Level1.png");
+  const float in = 0.64f, out = 0.69f;  // of the picture's size from the centre; 1.33 / 2 between
+  const Vec2 kInside[] = {
+      {in * pic.width, 0}, {-in * pic.width, 0}, {0, in * pic.height}, {0, -in * pic.height}};
+  for (Vec2 d : kInside) {
+    MapFixture f;
+    f.openMap();
+    f.tapLevel(1, 0, d);
+    EXPECT_EQ(layout::effects(f.h, "ToolComplate.plist").size(), 1u) << d.x << "," << d.y;
+  }
+  MapFixture f;
+  f.openMap();
+  for (Vec2 d : {Vec2{out * pic.width, 0}, Vec2{-out * pic.width, 0}, Vec2{0, out * pic.height},
+                 Vec2{0, -out * pic.height}})
+    f.tapLevel(1, 0, d);
+  EXPECT_TRUE(layout::effects(f.h, "ToolComplate.plist").empty());
+  EXPECT_TRUE(f.map->scrollView->isTouchEnabled());
 }
 
 TEST(LevelMap, ChoosingALevelOpensItsCode) {
-  MenuFixture f;
-  isFirstLevel = false;
+  MapFixture f;
   ViewNo = 7;
-  LevelScreen* map = f.open<LevelScreen>();
+  f.openMap();
   // Level 3 is off screen at ViewNo 7: bring it into view by code, as a player would scroll.
-  map->scrollView->setInnerContainerPosition({-1526, 0});
+  f.map->scrollView->setInnerContainerPosition({kMapOffsets[3], 0});
   f.h.stepFrames(1);
-  Button* b = map->levelButtons[2];
-  f.h.tap(b->getParent(), b->getPosition());
+  f.tapLevel(3, kMapOffsets[3]);
   EXPECT_EQ(ViewNo, 3);
-  f.h.advance(1.0f);
+  const float chosen = f.clock.seconds();
+  f.until(chosen + kToLevel - 0.05f);
+  EXPECT_EQ(f.screen(), "LevelScreen");
+  f.until(chosen + kToLevel + 0.05f);
   EXPECT_EQ(f.screen(), "Loading");
   EXPECT_EQ(tempNext, 3);
 }
 
 TEST(LevelMap, AChosenLevelLocksTheMapUntilItOpens) {
-  MenuFixture f;
-  isFirstLevel = false;
+  MapFixture f;
   ViewNo = 1;
-  LevelScreen* map = f.open<LevelScreen>();
+  LevelScreen* map = f.openMap();
   Button* b = map->levelButtons[0];
-  f.h.tap(b->getParent(), b->getPosition());
+  f.tapLevel(1, 0);
   EXPECT_EQ(ViewNo, 1);
-  ParticleSystem* burst = nullptr;
-  for (auto& c : b->getChildren())
-    if (auto* p = dynamic_cast<ParticleSystem*>(c.get())) burst = p;
-  ASSERT_NE(burst, nullptr);
-  EXPECT_EQ(burst->getFile(), "ToolComplate.plist");
-  EXPECT_EQ(burst->getLocalZOrder(), 100000);
-  Size size = b->getContentSize();
-  EXPECT_EQ(burst->getPosition(), Vec2(size.width / 2, size.height / 2));
+  // The sparkle bursts from the middle of the button's picture.
+  const Size pic = layout::pictureSize("Level1.png");
+  EXPECT_TRUE(
+      layout::effectAt(f.h, "ToolComplate.plist", b, {pic.width / 2, pic.height / 2}, 100000));
   EXPECT_FALSE(b->isTouchEnabled());
   EXPECT_FALSE(map->scrollView->isTouchEnabled());
   // Neither the home button nor a drag does anything before the level opens.
   int clicks = f.played("Other button.mp3");
-  f.h.tap(map, map->homeButton->getPosition());
+  f.h.tap(map, MapFixture::homePlace());
   EXPECT_EQ(f.played("Other button.mp3"), clicks);
-  float x = map->scrollView->getInnerContainerPosition().x;
+  float x = f.contentX();
   f.h.drag(map, {600, 600}, {100, 600}, 10);
-  EXPECT_EQ(map->scrollView->getInnerContainerPosition().x, x);
-  f.h.advance(1.0f);
+  EXPECT_EQ(f.contentX(), x);
+  f.h.advance(kToLevel);
   EXPECT_EQ(f.screen(), "Loading");
   EXPECT_EQ(tempNext, 1);
 }
 
 TEST(LevelMap, CleanLevelsOneToTenShowTheirDonePicture) {
-  MenuFixture f;
-  isFirstLevel = false;
+  MapFixture f;
   ViewNo = 3;
   {
     std::ofstream out(f.h.writablePath() + "/UserDefault.txt");
     out << "LevelClean3=true\nLevelClean5=false\nLevelClean10=1\nLevelClean11=true\n"
            "LevelClean12=true\n";
   }
-  LevelScreen* map = f.open<LevelScreen>();
+  LevelScreen* map = f.openMap();
   for (int level = 1; level <= 12; ++level) {
     bool done = level == 3 || level == 10;
     EXPECT_EQ(map->levelButtons[level - 1]->getNormalFile(),
@@ -314,75 +489,52 @@ TEST(LevelMap, CleanLevelsOneToTenShowTheirDonePicture) {
   }
   // The pressed look is the done picture too.
   Button* b = map->levelButtons[2];
-  f.h.touchDown(b->getParent(), b->getPosition());
+  const Vec2 at = MapFixture::levelOnScreen(3, kMapOffsets[3]);
+  f.h.touchDown(map, at);
   EXPECT_EQ(b->describe(), "pic=\"Level_3.png\"");
-  f.h.touchCancel(b->getParent(), b->getPosition());
-}
-
-TEST(LevelMap, TallScreensKeepTheStripHomeButtonAndMapOnTheirEdges) {
-  bool strip = false;
-  for (const SurfaceCase& c : kSurfaces) {
-    SCOPED_TRACE(std::to_string(int(c.surface.width)) + "x" +
-                 std::to_string(int(c.surface.height)));
-    MenuFixture f(c.surface);
-    isFirstLevel = false;
-    strip = !strip;
-    isStrip = strip;
-    LevelScreen* map = f.open<LevelScreen>();
-    EXPECT_NEAR(map->strip->getPositionY(), 1024 + c.diffY, 0.01f);
-    EXPECT_EQ(map->strip->getOpacity(), strip ? 255 : 0);
-    Size hs = map->homeButton->getContentSize();
-    EXPECT_NEAR(map->homeButton->getPositionX(), 0.52f * hs.width, 0.01f);
-    EXPECT_NEAR(map->homeButton->getPositionY() + 0.55f * hs.height, 1024 + c.diffYBtn - 130,
-                0.01f);
-    EXPECT_NEAR(map->scrollView->getPositionY(), -c.diffY, 0.01f);
-    EXPECT_NEAR(map->scrollView->getContentSize().height, 1024 + 2 * c.diffY, 0.01f);
-    // Level 1 keeps its height above the bottom edge of the screen.
-    Button* b = map->levelButtons[0];
-    Vec2 onScreen = map->convertToNodeSpace(b->getParent()->convertToWorldSpace(b->getPosition()));
-    EXPECT_NEAR(onScreen.y, 180 - c.diffY, 0.5f);
-    f.h.tap(map, map->homeButton->getPosition());
-    f.h.advance(0.4f);
-    EXPECT_EQ(tempNext, 100);
-  }
+  f.h.touchCancel(map, at);
 }
 
 TEST(LevelMap, DragScrollsWithoutChoosing) {
-  MenuFixture f;
-  isFirstLevel = false;
+  MapFixture f;
   ViewNo = 2;
-  LevelScreen* map = f.open<LevelScreen>();
-  Button* b = map->levelButtons[1];
-  Vec2 start = map->convertToNodeSpace(b->getParent()->convertToWorldSpace(b->getPosition()));
-  float before = map->scrollView->getInnerContainerPosition().x;
-  f.h.drag(map, start, start + Vec2{-300, 0}, 10);
+  f.openMap();
+  const Vec2 start = MapFixture::levelOnScreen(2, kMapOffsets[2]);
+  f.h.drag(f.map, start, start + Vec2{-300, 0}, 10);
   f.h.advance(1.5f);
-  EXPECT_LT(map->scrollView->getInnerContainerPosition().x, before - 200);
+  EXPECT_LT(f.contentX(), kMapOffsets[2] - 200);
   EXPECT_EQ(ViewNo, 2);
   EXPECT_NE(f.screen(), "Loading");
 }
 
 TEST(LevelMap, HomeAlwaysAsksForAnAdTheBackKeyNever) {
   {
-    MenuFixture f;
-    isFirstLevel = false;
-    LevelScreen* map = f.open<LevelScreen>();
-    f.h.tap(map, map->homeButton->getPosition());
+    // On a map scrolled away from its left end.
+    MapFixture f;
+    ViewNo = 5;
+    f.openMap();
+    f.h.tap(f.map, MapFixture::homePlace());
+    const float tapped = f.clock.seconds();
     EXPECT_TRUE(isFullAd);
     EXPECT_EQ(f.played("Other button.mp3"), 1);
-    f.h.advance(0.4f);
+    f.until(tapped + kToTitle - 0.05f);
+    EXPECT_EQ(f.screen(), "LevelScreen");
+    EXPECT_FALSE(f.stopped());
+    f.until(tapped + kToTitle + 0.05f);
+    EXPECT_EQ(f.screen(), "Loading");
     EXPECT_EQ(tempNext, 100);
     // The effects still sounding are cut before the title screen opens.
-    const auto& events = f.h.audio().events();
-    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const AudioEvent& e) {
-      return e.kind == AudioEvent::Kind::StopAll;
-    }));
+    EXPECT_TRUE(f.stopped());
   }
   {
-    MenuFixture f;
-    isFirstLevel = false;
-    f.open<LevelScreen>();
-    f.h.advance(2.0f);
+    MapFixture f;
+    f.openMap();
+    // The back key is not heard in the map's first 2 s.
+    f.until(kKeysAfter - 0.1f);
+    f.h.backKey();
+    f.h.stepFrames(1);
+    EXPECT_EQ(f.screen(), "LevelScreen");
+    f.until(kKeysAfter + 0.05f);
     f.h.backKey();
     f.h.stepFrames(1);
     EXPECT_FALSE(isFullAd);
@@ -392,16 +544,14 @@ TEST(LevelMap, HomeAlwaysAsksForAnAdTheBackKeyNever) {
 }
 
 TEST(LevelMap, AboutOneChoiceInFourAsksForAnAd) {
-  MenuFixture f;
-  isFirstLevel = false;
+  MapFixture f;
   int asked = 0;
   const int runs = 200;
   for (int i = 0; i < runs; ++i) {
     ViewNo = 1;
     isFullAd = false;
-    LevelScreen* map = f.open<LevelScreen>();
-    Button* b = map->levelButtons[0];
-    f.h.tap(b->getParent(), b->getPosition());
+    f.openMap();
+    f.tapLevel(1, 0);
     if (isFullAd) ++asked;
   }
   EXPECT_GT(asked, runs / 4 - 20);

@@ -23,9 +23,14 @@ case $name in
          engine_sources="$engine_sources app/script_runner.cpp app/trace.cpp app/globals.cpp" ;;
   *) echo "unknown harness '$name'" >&2; exit 2 ;;
 esac
+flags=(-std=c++20 -g -O1 -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
+       -I. -isystem /usr/include/stb)
+# As in the build: the image library's own code wraps its sums (see CMakeLists.txt).
+clang++ "${flags[@]}" -fwrapv -fno-sanitize=signed-integer-overflow -c \
+  engine/render/picture_decoder.cpp -o "$out/picture_decoder.o"
+engine_sources=${engine_sources//engine\/render\/picture_decoder.cpp/}
 # shellcheck disable=SC2086
-clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined,float-cast-overflow \
-  -fno-sanitize-recover=all -I. -isystem /usr/include/stb "$harness" $engine_sources \
+clang++ "${flags[@]}" -fsanitize=fuzzer "$harness" $engine_sources "$out/picture_decoder.o" \
   -lpugixml -lstb -lz -lpthread -o "$out/fuzz"
 cp "${corpus[@]}" "$out/corpus/"
 status=0

@@ -14,6 +14,7 @@ import re
 import sys
 
 import script_writer as sw
+from nail_salon_script import pick, probe_to, release, sweep, tools
 from script_writer import fmt, open_level, out, press_next, say, shot
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -40,33 +41,7 @@ HOME = {0: (135, 105), 1: (384, 100), 2: (640, 100), 3: (234, 102), 4: (165, 140
 PROBE = {0: (0, 60), 1: (0, 120), 2: (0, 60), 3: (-90, 50), 4: (0, 127), 5: (0, 120),
          6: (0, 100), 7: (65, 170), 8: (-20, -145), 9: (0, 80), 50: (0, 135)}
 BOTTLE_X = [130, 296, 472, 638]
-
-def pick(tool):
-    x, y = HOME[tool]
-    say(f"down {fmt(x)} {fmt(y - DIFF_Y)}      # pick tool {tool}")
-
-
-def probe_to(tool, p, jitter=[0.25]):
-    # A small alternating shift keeps two moves onto one place two real moves.
-    jitter[0] = -jitter[0]
-    dx, dy = PROBE[tool]
-    say(f"move {fmt(p[0] - dx + jitter[0])} {fmt(p[1] - dy)}")
-
-
-def release(wait):
-    say(f"up 700 {fmt(100 - DIFF_Y)}")  # where the finger lifts does not matter
-    say(f"wait {wait}")
-
-
-def sweep(tool, items, passes, shot_after=None, name=None):
-    n = 0
-    for _ in range(passes):
-        for p in items:
-            probe_to(tool, p)
-            n += 1
-            if shot_after and n == shot_after:
-                shot(name)
-
+tools(HOME, PROBE)
 
 say("# Level 4 (the manicure) from the title screen through the level map to the overlay's")
 say(f"# next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}). Points are in the running screen's layer")
