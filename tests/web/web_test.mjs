@@ -1,8 +1,9 @@
 // The game in a browser: Debian's headless chromium, driven by Playwright, against the local
 // server. The title screen shows (its main colours are those of the desktop build's picture
-// of it), a click on play reaches the level map, the browser's back button is the back key,
-// sharing hands the picture over as a download and the saved picture survives a reload, and
-// level 1's script played through the page's automation parameters gives the native trace.
+// of it), a click on play reaches the level map, the browser's back button and Escape are the
+// back key, sharing hands the picture over as a download and the saved picture survives a
+// reload, and level 1's script played through the page's automation parameters gives the
+// native trace.
 // Usage: node tests/web/web_test.mjs NATIVE_BINARY
 import fs from 'node:fs';
 import path from 'node:path';
@@ -117,6 +118,14 @@ await withBrowser(async (context, base) => {
   await screenIs(page, 'MainScreen', 60000);
   const kept = await page.evaluate(() => FS.analyzePath('/salon/Superstar.png').exists);
   check('"Superstar.png" is still in the writable folder after a reload', kept);
+
+  // Escape is the back key too.
+  await page.waitForTimeout(3000);
+  await page.mouse.click(play.x, play.y);
+  await screenIs(page, 'LevelScreen', 20000);
+  await page.waitForTimeout(2500);
+  await page.keyboard.press('Escape');
+  check('Escape is the back key (map to title)', await screenIs(page, 'MainScreen', 20000));
 
   // --- level 1 through the automation parameters, against the native trace ---------------
   await page.goto(`${base}?headless&seed=${SEED}&size=${W}x${H}&script=scripts/level1.txt`);
