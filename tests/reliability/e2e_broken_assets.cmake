@@ -24,7 +24,9 @@ set(salon_broken_levels
     # The category bar lays its tools out by their widths, and the item list sits in the
     # panel: with placeholders the script's taps land elsewhere.
     "level9|state ViewNo=10|MVpanel.png MVtool4.png MVtool8.png MVtool9.png MVtool10.png"
-    "level10|state ViewNo=11|"
+    # The category bar and the item list take their sizes from the panel's picture: within
+    # placeholder panels the script's taps miss their items.
+    "level10|state ViewNo=11|DVPanel.png"
     "level11|state ViewNo=12|"
     # The last level keeps ViewNo at 12: its fanfare shows that it was finished.
     "level12|sound play \"Level_Complete_Done.mp3\"|CDPanel.png CDthumb11.png CDthumb21.png CDthumb31.png CDthumb41.png")
