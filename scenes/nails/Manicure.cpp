@@ -37,7 +37,8 @@ const Vec2 kWounds[4] = {{403, 796}, {314, 691}, {475, 684}, {448, 526}};
 const Vec2 kFish[4] = {{317, 529}, {306, 388}, {470, 566}, {460, 408}};
 
 // Over the back of the hand (rows from the wrist down to the knuckles), the thumb and the
-// four fingers down to their nails. Four places are lathered twice.
+// four fingers down to their nails, each inside the hand's outline. Four places are lathered
+// twice.
 const Vec2 kBubbles[66] = {{343, 890},
                            {379, 882},
                            {424, 877},
@@ -48,15 +49,12 @@ const Vec2 kBubbles[66] = {{343, 890},
                            {378, 840},
                            {332, 846},
                            {290, 828},
-                           {520, 832},
                            {300, 790},
                            {352, 796},
-                           {516, 786},
-                           {262, 742},
+                           {276, 742},
                            {312, 744},
                            {360, 740},
                            {458, 742},
-                           {512, 746},
                            {250, 690},
                            {300, 692},
                            {352, 690},
@@ -100,7 +98,10 @@ const Vec2 kBubbles[66] = {{343, 890},
                            {486, 478},
                            {490, 404},
                            {492, 330},
+                           {490, 262},
                            {548, 440},
+                           {552, 392},
+                           {554, 350},
                            //
                            {409, 739},
                            {473, 792},

@@ -24,8 +24,7 @@ set(salon_broken_levels
     # The category bar lays its tools out by their widths, and the item list sits in the
     # panel: with placeholders the script's taps land elsewhere.
     "level9|state ViewNo=10|MVpanel.png MVtool4.png MVtool8.png MVtool9.png MVtool10.png"
-    # The category bar and the item list take their sizes from the panel's picture: within
-    # placeholder panels the script's taps miss their items.
+    # The item list is sized from its panel: with a placeholder panel the items move away.
     "level10|state ViewNo=11|DVPanel.png"
     "level11|state ViewNo=12|"
     # The last level keeps ViewNo at 12: its fanfare shows that it was finished.
@@ -51,8 +50,9 @@ foreach(row IN LISTS salon_broken_levels)
                COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/broken_assets.sh
                        $<TARGET_FILE:spotlight-salon> ${CMAKE_BINARY_DIR}/assets ${script} 540x960
                        ${expect} ${mode} ${shard}/${salon_broken_shards} ${skip} ${incomplete})
+      # The longest tests of the run: a high cost makes CTest start them first.
       set_tests_properties(${name} PROPERTIES LABELS reliability ENVIRONMENT "${SALON_TEST_ENV}"
-                           TIMEOUT 1500)
+                           TIMEOUT 1500 COST 200)
     endforeach()
   endforeach()
   list(APPEND earlier ${script})

@@ -11,5 +11,6 @@ foreach(run IN LISTS salon_monkey_runs)
            COMMAND ${CMAKE_COMMAND} -DBIN=$<TARGET_FILE:spotlight-salon> -DEVENTS=5000
                    -DSEED=${seed} -DSIZE=${size} -P ${CMAKE_CURRENT_LIST_DIR}/../run_monkey.cmake)
   set_tests_properties(reliability.monkey_${seed} PROPERTIES LABELS reliability
-                       ENVIRONMENT "${SALON_TEST_ENV}" TIMEOUT 1500)
+                       ENVIRONMENT "${SALON_TEST_ENV}" TIMEOUT 1500
+                       COST 100)
 endforeach()

@@ -1,172 +1,201 @@
 #pragma once
-// The manicure scene running headless, with a finger that plays it: each task is done by
-// moving the probe onto the items the task wants, one move per frame, as a player would.
+// The manicure scene running headless, with a finger that plays it. Every place the finger
+// goes to comes from the level's own numbers, written here (tool homes and offsets, the
+// items on the hand, the colour bottles, the paint spots), never from the scene's nodes, so
+// that a wrong number in the scene sends the finger past what the scene put elsewhere.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "../app/game_fixture.h"
-#include "app/app_delegate.h"
 #include "engine/audio/audio.h"
 #include "engine/core/random.h"
-#include "engine/platform/files.h"
-#include "engine/render/erase_stroke.h"
+#include "nail_salon_fixture.h"
 #include "scenes/nails/Manicure.h"
 #include "ui/CommonClass.h"
 
-struct ManicureFixture : GameFixture {
+namespace manicure {
+
+using engine::Sprite;
+using engine::Vec2;
+
+// --- the level's numbers ----------------------------------------------------------------
+
+/// Tool i's home on the panel, before iDiffY is taken off.
+inline constexpr Vec2 kHome[10] = {{135, 105}, {384, 100}, {640, 100}, {234, 102}, {165, 140},
+                                   {384, 100}, {640, 100}, {534, 100}, {234, 100}, {534, 130}};
+/// Where the held tool's picture and the probe sit relative to the finger, by tool index.
+inline constexpr Vec2 kHand[10] = {{0, 60}, {5, 70}, {0, 60},   {-25, 15}, {-5, 75},
+                                   {5, 70}, {0, 60}, {40, 100}, {60, -80}, {0, 60}};
+inline constexpr Vec2 kProbe[10] = {{0, 60},  {0, 120}, {0, 60},   {-90, 50},   {0, 127},
+                                    {0, 120}, {0, 100}, {65, 170}, {-20, -145}, {0, 80}};
+inline constexpr Vec2 kBrushHand{0, 75}, kBrushProbe{0, 135};
+
+inline constexpr Vec2 kWounds[4] = {{403, 796}, {314, 691}, {475, 684}, {448, 526}};
+inline constexpr Vec2 kHairs[5] = {{551, 462}, {485, 430}, {420, 404}, {332, 415}, {212, 570}};
+/// The cut-nail pieces: the first five on the nails, the other five far off the screen.
+inline constexpr Vec2 kCutNails[10] = {{132, 452},    {325, 199},    {409, 203},    {490, 221},
+                                       {553, 319},    {139, 441000}, {317, 200000}, {414, 194000},
+                                       {491, 231000}, {560, 316000}};
+inline constexpr Vec2 kFish[4] = {{317, 529}, {306, 388}, {470, 566}, {460, 408}};
+/// Where each drop is drawn (it hangs from its top, half its height above).
+inline constexpr Vec2 kDrops[22] = {
+    {341, 901}, {403, 872}, {475, 865}, {455, 784}, {383, 794}, {336, 744}, {278, 646}, {401, 618},
+    {514, 620}, {523, 532}, {406, 510}, {349, 495}, {218, 550}, {175, 493}, {335, 386}, {330, 288},
+    {413, 390}, {404, 282}, {490, 415}, {490, 309}, {546, 477}, {556, 403}};
+/// The bubbles the level names: its first six and last six, and the four places lathered
+/// twice. The others lie within kLather.
+inline constexpr Vec2 kFirstBubbles[6] = {{343, 890}, {379, 882}, {424, 877},
+                                          {476, 876}, {473, 838}, {425, 837}};
+inline constexpr Vec2 kLastBubbles[6] = {{409, 739}, {473, 792}, {404, 783},
+                                         {433, 780}, {408, 516}, {438, 522}};
+inline constexpr Vec2 kTwiceBubbles[4] = {{413, 252}, {329, 260}, {329, 628}, {332, 342}};
+struct Extent {
+  float x0, x1, y0, y1;
+};
+inline constexpr Extent kLather{169, 556, 252, 890};
+/// Two spots on each nail, thumb first.
+inline constexpr Vec2 kPaintSpots[10] = {{156, 478}, {132, 452}, {326, 232}, {325, 200},
+                                         {408, 229}, {412, 195}, {486, 258}, {492, 223},
+                                         {556, 346}, {558, 315}};
+inline constexpr float kBottleX[4] = {130, 296, 472, 638};
+inline constexpr float kBottleY = 125;  // before iDiffY is taken off
+inline constexpr Vec2 kFinishAt{401, 620};
+inline constexpr float kTubLiftedAbove = 435;
+/// The probe's scale before and from phase 2 on.
+inline constexpr float kProbeScale = 2.2f, kMaskProbeScale = 1.6f;
+
+/// Points over the lather's extent, row by row from the top, back and forth, `step` apart.
+inline std::vector<Vec2> latherRows(float step = 30) {
+  std::vector<Vec2> pts;
+  int row = 0;
+  for (float y = kLather.y1; y >= kLather.y0; y -= step, ++row) {
+    std::vector<Vec2> line;
+    for (float x = kLather.x0; x <= kLather.x1; x += step) line.push_back({x, y});
+    if (row % 2) std::reverse(line.begin(), line.end());
+    pts.insert(pts.end(), line.begin(), line.end());
+  }
+  return pts;
+}
+
+struct Fixture : nail_salon::Fixture {
   Manicure* m = nullptr;
-  float jitter = 0;
 
-  ManicureFixture() {
-    prepareScreen();
-    isSplashScreen = false;
-    engine::clearEraserFootprints();
-    m = open<Manicure>();
-    h.advance(0.6f);  // the first tools have slid in
-  }
-  ~ManicureFixture() { engine::clearEraserFootprints(); }
-
-  /// Where the probe sits relative to the finger while a tool is held.
-  static engine::Vec2 probeOffset(int tool) {
-    static const engine::Vec2 kProbe[10] = {{0, 60},  {0, 120}, {0, 60},   {-90, 50},   {0, 127},
-                                            {0, 120}, {0, 100}, {65, 170}, {-20, -145}, {0, 80}};
-    return tool == Manicure::kNailBrush ? engine::Vec2{0, 135} : kProbe[tool];
+  /// `settle` false: the scene as it is on its first frame, before its first tools slide in.
+  explicit Fixture(engine::Size surface = {768, 1024}, bool settle = true)
+      : nail_salon::Fixture(surface, kHome, kProbe) {
+    m = openLevel<Manicure>(settle);
   }
 
-  /// Runs the phases after the first up to `phase` one after another, as play does, so
-  /// that the tools of earlier phases have left the panel (a tool left at its home would
-  /// lie under the next ones and take their touches).
-  void toPhase(int phase) {
-    for (int p = 1; p <= phase; ++p) {
-      m->NextTool(p);
-      h.advance(0.6f);
+  Vec2 probeOffset(int tool) const override {
+    return tool == Manicure::kNailBrush ? kBrushProbe : nail_salon::Fixture::probeOffset(tool);
+  }
+  /// Colour bottle k (1 to 4) once the bottles have slid in.
+  static Vec2 bottle(int k) { return {kBottleX[k - 1], kBottleY - iDiffY}; }
+  void pickColor(int k, int finger = 0) {
+    held = Manicure::kNailBrush;
+    h.touchDown(m, bottle(k), finger);
+  }
+  /// Where drop i's top hangs while it is not running down.
+  Vec2 dropTop(int i) const {
+    return {kDrops[i].x, kDrops[i].y + m->waterDrops[i]->getContentSize().height / 2};
+  }
+  /// The drops stop trickling and stay at full size where they are drawn, so that each can be
+  /// found at its own place at any time.
+  void holdDrops() {
+    for (int i = 0; i < 22; ++i) {
+      Sprite* d = m->waterDrops[i];
+      d->stopAllActions();
+      d->setScale(1);
+      d->setPosition(dropTop(i));
     }
   }
 
-  int plays(const std::string& file) const {
-    int n = 0;
-    for (auto& e : const_cast<engine::Harness&>(h).audio().events())
-      if (e.kind == engine::AudioEvent::Kind::EffectPlay && e.file == file) ++n;
-    return n;
+  /// Sweeps the held tool over the lather's extent, `passes` times at most, until its task
+  /// completes; `each` runs after every move. Returns the moves made.
+  int sweep(int tool, int passes = 3, const std::function<void()>& each = {}) {
+    int moves = 0;
+    const std::vector<Vec2> rows = latherRows();
+    for (int pass = 0; pass < passes; ++pass)
+      for (Vec2 at : rows) {
+        if (m->toolIndex != tool) return moves;
+        probeTo(at);
+        ++moves;
+        if (each) each();
+      }
+    return moves;
   }
-
-  void pick(int tool) { h.touchDown(m, m->panelTools[tool]->getPosition()); }
-  void pickColor(int k, int finger = 0) {
-    h.touchDown(m, m->colorBottles[k - 1]->getPosition(), finger);
-  }
-  /// Moves the finger so that the probe of the held tool is centred on `p`. A tiny
-  /// alternating shift keeps two moves onto the same place two real moves.
-  void probeTo(engine::Vec2 p, int tool) {
-    jitter = jitter > 0 ? -0.25f : 0.25f;
-    h.touchMove(m, p - probeOffset(tool) + engine::Vec2{jitter, 0});
-  }
-  void probeTo(engine::Vec2 p) { probeTo(p, m->toolIndex); }
-  void release() {
-    h.touchUp(m, m->touchLocation);
-    h.advance(0.4f);  // back on the panel, touches on again
-  }
-
-  static engine::Vec2 centre(engine::Node* n) {
-    engine::Rect b = n->getBoundingBox();
-    return {b.midX(), b.midY()};
-  }
-  int countOpacity(const std::vector<engine::Sprite*>& v, int opacity) const {
-    return static_cast<int>(std::count_if(
-        v.begin(), v.end(), [&](engine::Sprite* s) { return s->getOpacity() == opacity; }));
-  }
-  int countTag(const std::vector<engine::Sprite*>& v, int tag) const {
-    return static_cast<int>(
-        std::count_if(v.begin(), v.end(), [&](engine::Sprite* s) { return s->getTag() == tag; }));
-  }
-  engine::Sprite* firstWith(const std::vector<engine::Sprite*>& v,
-                            const std::function<bool(engine::Sprite*)>& want) const {
-    for (engine::Sprite* s : v)
-      if (want(s)) return s;
-    return nullptr;
+  /// Dries the drops at their places until the towel's task completes.
+  void dryDrops(int tool) {
+    for (int guard = 0; m->toolIndex == tool && guard < 3000; ++guard) {
+      int i = 0;
+      while (i < 22 &&
+             (m->waterDrops[i]->getOpacity() != 255 || m->waterDrops[i]->getScaleX() < 0.05f))
+        ++i;
+      if (i == 22)
+        h.stepFrames(1);  // every wet drop is between two trickles
+      else
+        probeTo(kDrops[i]);
+    }
   }
 
   // --- the tasks, played to their end (each leaves the next tool ready) ------------------
 
-  /// Lathers, rinses or covers one item per move until the tool is put back.
-  void rub(int tool, const std::vector<engine::Sprite*>& items,
-           const std::function<bool(engine::Sprite*)>& pending) {
-    for (int guard = 0; m->toolIndex == tool && guard < 400; ++guard) {
-      engine::Sprite* s = firstWith(items, pending);
-      ASSERT_NE(s, nullptr) << "tool " << tool << " ran out of items";
-      probeTo(s->getPosition());
-    }
-    ASSERT_EQ(m->toolIndex, Manicure::kNoTool);
-  }
-  /// Towels drops while they trickle (a drop at scale 0 has no box to meet).
-  void wipeDrops(int tool) {
-    for (int guard = 0; m->toolIndex == tool && guard < 3000; ++guard) {
-      engine::Sprite* d = firstWith(m->waterDrops, [](engine::Sprite* s) {
-        return s->getOpacity() == 255 && s->getScaleX() > 0.05f;
-      });
-      if (d)
-        probeTo(centre(d));
-      else
-        h.stepFrames(1);
-    }
-    ASSERT_EQ(m->toolIndex, Manicure::kNoTool);
-  }
   void soap() {
     pick(0);
-    rub(0, m->bubbles, [](engine::Sprite* b) { return b->getOpacity() == 0; });
+    sweep(0);
     release();
   }
   void shower() {
     pick(1);
-    rub(1, m->bubbles, [](engine::Sprite* b) { return b->getOpacity() == 255; });
+    sweep(1);
     release();
   }
   void towel() {
     pick(2);
-    wipeDrops(2);
+    dryDrops(2);
     release();
     h.advance(0.6f);  // the cream tube and the plucker slide in
   }
   void cream() {
     pick(3);
-    for (engine::Sprite* w : m->wounds) probeTo(w->getPosition());
-    h.touchUp(m, m->touchLocation);
+    for (Vec2 w : kWounds) probeTo(w);
+    lift();
     h.advance(1.0f);  // the wounds go and the plucker is enabled
   }
   void pluck() {
     pick(7);
-    for (engine::Sprite* hair : m->hairs) probeTo(hair->getPosition());
-    h.touchUp(m, m->touchLocation);
+    for (Vec2 hair : kHairs) probeTo(hair);
+    lift();
     h.advance(1.9f);  // back, a second's wait, the mask tools slide in
   }
   void mask() {
     pick(4);
-    rub(4, m->bubbles, [](engine::Sprite* b) { return b->getTag() != 10; });
+    sweep(4);
     release();
   }
   void rinse() {
     pick(5);
-    rub(5, m->bubbles, [](engine::Sprite* b) { return b->getTag() != 20; });
+    sweep(5);
     release();
   }
   void dry() {
     pick(6);
-    rub(6, m->waterDrops, [](engine::Sprite* d) { return d->getOpacity() == 255; });
-    h.touchUp(m, m->touchLocation);
+    dryDrops(6);
+    lift();
     h.advance(1.9f);  // back, a second's wait, the clipper and the tub slide in
   }
   void clip() {
     pick(8);
-    for (int i = 0; i < 5; ++i) probeTo(m->cutNails[i]->getPosition());
-    h.touchUp(m, m->touchLocation);
+    for (int i = 0; i < 5; ++i) probeTo(kCutNails[i]);
+    lift();
     h.advance(1.0f);
   }
   void soak() {
     pick(9);
     h.touchMove(m, {400, 500});
-    h.touchUp(m, m->touchLocation);
+    lift();
     h.advance(5.6f);  // the fish soak, then the colour bottles slide in
   }
   /// Plays every task before the colours.
@@ -182,9 +211,11 @@ struct ManicureFixture : GameFixture {
     clip();
     soak();
   }
-  /// Paints the remaining spots with the held nail brush.
+  /// Paints the spots in order with the held nail brush, as long as some are left.
   void paintAll() {
-    for (int guard = 0; !m->paintSpots.empty() && guard < 40; ++guard)
-      probeTo(m->paintSpots.front(), Manicure::kNailBrush);
+    for (Vec2 spot : kPaintSpots)
+      if (!m->paintSpots.empty()) probeTo(spot);
   }
 };
+
+}  // namespace manicure

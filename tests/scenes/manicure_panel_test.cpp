@@ -1,151 +1,125 @@
-// The manicure scene and its tool panel: what is built, which tool can be picked in each
-// phase, releasing, the colours and the end of the level.
+// The manicure's tool panel: which tools each phase slides in and out and when, which tool can
+// be picked, where a held tool and the probe follow the finger, releasing, and the colours.
 #include "app/scene_helpers.h"
-#include "app/scene_table.h"
 #include "manicure_fixture.h"
 
 using namespace engine;
+using namespace manicure;
 
 namespace {
 
-TEST(ManicureScene, SceneCodeFourOpensIt) {
-  ManicureFixture f;
-  SceneFactory make = sceneForCode(4);
-  ASSERT_TRUE(make);
-  RefPtr<Scene> s = make();
-  ASSERT_EQ(s->getChildrenCount(), 1u);
-  EXPECT_EQ(s->getChildren()[0]->className(), "Manicure");
-}
+constexpr float kParkedX = 999999;
 
-TEST(ManicureScene, BuildsItsListsAndHidesWhatComesLater) {
-  ManicureFixture f;
-  Manicure* m = f.m;
-  EXPECT_EQ(m->bubbles.size(), 66u);
-  EXPECT_EQ(m->waterDrops.size(), 22u);
-  EXPECT_EQ(m->cutNails.size(), 10u);
-  EXPECT_EQ(m->hairs.size(), 5u);
-  EXPECT_EQ(m->wounds.size(), 4u);
-  EXPECT_EQ(m->panelTools.size(), 10u);
-  EXPECT_EQ(m->toolIndex, Manicure::kNoTool);
-  EXPECT_TRUE(m->snapshotFlag);
-  EXPECT_EQ(m->overlay->getLocalZOrder(), 1100);
-  for (Sprite* s : {m->bowlRim, m->bowlWater, m->handMask, m->nailColor, m->fish[0]})
-    EXPECT_FALSE(s->isVisible());
-  EXPECT_EQ(f.countOpacity(m->bubbles, 0), 66);
-  EXPECT_EQ(f.countOpacity(m->waterDrops, 0), 22);
-  EXPECT_EQ(f.countOpacity(m->creamBlobs, 0), 4);
-  // Bubbles and drops lie over the hand, within the extent the hand picture must cover.
-  for (Sprite* b : m->bubbles) {
-    EXPECT_GE(b->getPositionX(), 169);
-    EXPECT_LE(b->getPositionX(), 556);
-    EXPECT_GE(b->getPositionY(), 252);
-    EXPECT_LE(b->getPositionY(), 890);
-  }
-  // The cover texture lies above the hand and below the bubbles, drops and tools.
-  auto& kids = m->getChildren();
-  auto at = [&](Node* n) { return std::find(kids.begin(), kids.end(), n) - kids.begin(); };
-  EXPECT_LT(at(m->hand), at(m->coverTexture));
-  EXPECT_LT(at(m->handMask), at(m->coverTexture));
-  EXPECT_GT(at(m->bubbles[0]), at(m->coverTexture));
-  EXPECT_GT(at(m->waterDrops[0]), at(m->coverTexture));
-  // Every coverage cell starts uncounted.
-  EXPECT_EQ(f.countTag(m->bubbles, 10) + f.countTag(m->bubbles, 20), 0);
-}
+bool atX(Node* n, float x) { return std::abs(n->getPositionX() - x) < 1e-3f; }
 
-TEST(ManicureScene, DropsTrickleWhereTheyWereDrawn) {
-  ManicureFixture f;
-  Sprite* d = f.m->waterDrops[0];
-  float top = d->getPositionY();
-  EXPECT_NEAR(top, 901 + d->getContentSize().height / 2, 0.01f);
-  float low = top;
-  bool grew = false;
-  for (int i = 0; i < 60 * 6; ++i) {
-    f.h.stepFrames(1);
-    grew = grew || d->getScaleX() > 0.6f;
-    low = std::min(low, d->getPositionY());
-  }
-  EXPECT_TRUE(grew);
-  EXPECT_NEAR(low, top - 15, 0.5f);
-}
-
-// In each phase only the lead tool is fully opaque and pickable.
-TEST(ManicurePanel, OnlyTheLeadToolOfEachPhaseCanBePicked) {
+// Each phase slides its tools in from the right over 0.5 s, then lights its lead tool over
+// 0.01 s; the tools of the phase before leave to the left. A touch on a dimmed tool's home
+// picks nothing; the lead tool is picked, and put back, at its home.
+TEST(ManicurePanel, PhasesSlideTheirToolsAndOnlyTheLeadCanBePicked) {
   struct Phase {
     int phase;
-    int lead;
-    std::vector<int> others;
+    std::vector<int> out, in;  // the lead tool first; no lead for the colours
   };
-  const Phase phases[] = {{0, 0, {1, 2}}, {1, 3, {7}}, {2, 4, {5, 6}}, {3, 8, {9}}};
+  const Phase phases[] = {{0, {}, {0, 1, 2}},
+                          {1, {0, 1, 2}, {3, 7}},
+                          {2, {3, 7}, {4, 5, 6}},
+                          {3, {4, 5, 6}, {8, 9}},
+                          {4, {8, 9}, {}}};
+  Fixture f;
+  Manicure* m = f.m;
   for (const Phase& p : phases) {
     SCOPED_TRACE("phase " + std::to_string(p.phase));
-    ManicureFixture f;
-    Manicure* m = f.m;
-    f.toPhase(p.phase);
-    EXPECT_EQ(m->panelTools[p.lead]->getOpacity(), 255);
-    for (int i : p.others) {
+    if (p.phase > 0) {
+      m->NextTool(p.phase);
+      f.h.stepFrames(1);  // the slides begin
+      std::vector<nail_salon::Fixture::Event> events;
+      for (int i : p.in)
+        events.push_back({0.5f, "tool " + std::to_string(i) + " home",
+                          [&, i] { return atX(m->panelTools[i], f.home(i).x); }});
+      for (int i : p.out)
+        events.push_back({0.5f, "tool " + std::to_string(i) + " gone",
+                          [&, i] { return atX(m->panelTools[i], f.home(i).x - 768); }});
+      for (int k = 1; p.in.empty() && k <= 4; ++k)
+        events.push_back({0.5f, "bottle " + std::to_string(k),
+                          [&, k] { return m->colorBottles[k - 1]->getPosition() == f.bottle(k); }});
+      if (!p.in.empty())
+        events.push_back(
+            {0.51f, "lead lit", [&] { return m->panelTools[p.in[0]]->getOpacity() == 255; }});
+      f.expectTimeline(events);
+    }
+    EXPECT_FLOAT_EQ(m->probe->getScaleX(), p.phase < 2 ? kProbeScale : kMaskProbeScale);
+    if (p.phase == 2) {
+      EXPECT_TRUE(m->snapshotFlag);
+    }
+    if (p.in.empty()) continue;
+    for (std::size_t j = 1; j < p.in.size(); ++j) {
+      int i = p.in[j];
       EXPECT_EQ(m->panelTools[i]->getOpacity(), 150);
-      EXPECT_NEAR(m->panelTools[i]->getPositionX(), m->toolHomes[i].x, 0.01f);
-      f.h.tap(m, m->panelTools[i]->getPosition());
+      f.h.tap(m, f.home(i));
       EXPECT_EQ(m->toolIndex, Manicure::kNoTool) << "tool " << i;
       EXPECT_TRUE(m->panelTools[i]->isVisible());
     }
-    int taps = f.plays("tap button.mp3");
-    f.pick(p.lead);
-    EXPECT_EQ(m->toolIndex, p.lead);
-    EXPECT_EQ(f.plays("tap button.mp3"), taps + 1);
+    const int lead = p.in[0];
+    int taps = f.played("tap button.mp3");
+    f.pick(lead);
+    EXPECT_EQ(m->toolIndex, lead);
+    EXPECT_EQ(f.played("tap button.mp3"), taps + 1);
     // The soap and the mask brush stay on the panel, see-through, for their plate and cup.
-    bool staysVisible = p.lead == 0 || p.lead == 4;
-    EXPECT_EQ(m->panelTools[p.lead]->isVisible(), staysVisible);
+    bool staysVisible = lead == 0 || lead == 4;
+    EXPECT_EQ(m->panelTools[lead]->isVisible(), staysVisible);
     if (staysVisible) {
-      EXPECT_EQ(m->panelTools[p.lead]->getOpacity(), 0);
+      EXPECT_EQ(m->panelTools[lead]->getOpacity(), 0);
     }
-    f.release();
+    // Put back, the tool flies home over 0.3 s and shows again on the panel; touches are off
+    // for 0.32 s.
+    f.h.touchMove(m, {700, 120});
+    f.lift();
+    EXPECT_FALSE(m->touchListener->isEnabled());
+    Sprite* held = m->inHandTools[lead];
+    Sprite* panelTool = m->panelTools[lead];
+    f.expectTimeline({{0.3f, "back on the panel",
+                       [&] {
+                         return held->getPositionX() == kParkedX && panelTool->isVisible() &&
+                                panelTool->getOpacity() == 255;
+                       }},
+                      {0.32f, "touches on", [&] { return m->touchListener->isEnabled(); }}});
     EXPECT_EQ(m->toolIndex, Manicure::kNoTool);
-    EXPECT_TRUE(m->panelTools[p.lead]->isVisible());
-    EXPECT_EQ(m->panelTools[p.lead]->getOpacity(), 255);
-    EXPECT_EQ(m->inHandTools[p.lead]->getPositionX(), 999999);
-  }
-}
-
-TEST(ManicurePanel, PhasesSlideTheirToolsOutAndIn) {
-  ManicureFixture f;
-  Manicure* m = f.m;
-  for (int i : {0, 1, 2}) EXPECT_NEAR(m->panelTools[i]->getPositionX(), m->toolHomes[i].x, 0.01f);
-  EXPECT_GT(m->panelTools[3]->getPositionX(), 768);
-  m->NextTool(1);
-  f.h.advance(0.6f);
-  for (int i : {0, 1, 2}) EXPECT_LT(m->panelTools[i]->getPositionX(), 0);
-  for (int i : {3, 7}) EXPECT_NEAR(m->panelTools[i]->getPositionX(), m->toolHomes[i].x, 0.01f);
-  m->NextTool(2);
-  f.h.advance(0.6f);
-  EXPECT_FLOAT_EQ(m->probe->getScaleX(), 1.6f);
-  m->NextTool(3);
-  f.h.advance(0.6f);
-  m->NextTool(4);
-  f.h.advance(0.6f);
-  for (int i : {8, 9}) EXPECT_LT(m->panelTools[i]->getPositionX(), 0);
-  for (int k = 0; k < 4; ++k) {
-    EXPECT_LT(m->colorBottles[k]->getPositionX(), 768);
-    EXPECT_TRUE(m->colorCaps[k]->isVisible());
   }
   m->NextTool(7);  // not a phase: nothing moves
   f.h.stepFrames(2);
   EXPECT_EQ(m->colorBottles[0]->getNumberOfRunningActions(), 0);
+  EXPECT_EQ(m->panelTools[9]->getNumberOfRunningActions(), 0);
+}
+
+// Each held tool and the probe sit at the tool's own offsets from the finger.
+TEST(ManicurePanel, HeldToolsAndTheProbeFollowTheFingerAtTheirOffsets) {
+  {
+    Fixture f;
+    for (int tool = 0; tool < 10; ++tool) {
+      f.pickAlone(tool);
+      f.expectFollows(tool, f.m->inHandTools[tool], kHand[tool], kProbe[tool], {700, 300});
+      f.release();
+    }
+  }
+  Fixture g;
+  g.toPhase(4);
+  g.pickColor(1);
+  g.expectFollows(Manicure::kNailBrush, g.m->nailBrush, kBrushHand, kBrushProbe, {700, 300});
 }
 
 TEST(ManicurePanel, ATouchThatPicksNothingDoesNothing) {
-  ManicureFixture f;
+  Fixture f;
   f.h.touchDown(f.m, {384, 600});
   f.h.touchMove(f.m, {300, 500});
   f.h.touchUp(f.m, {300, 500});
   EXPECT_EQ(f.m->toolIndex, Manicure::kNoTool);
-  EXPECT_EQ(f.plays("tap button.mp3"), 0);
-  EXPECT_EQ(f.countOpacity(f.m->bubbles, 255), 0);
+  EXPECT_EQ(f.played("tap button.mp3"), 0);
+  EXPECT_EQ(f.count(f.m->bubbles, [](Sprite* b) { return b->getOpacity() == 255; }), 0);
   EXPECT_TRUE(f.m->touchListener->isEnabled());
 }
 
 TEST(ManicurePanel, ShowerLoopsWhileHeldAndStopsOnRelease) {
-  ManicureFixture f;
+  Fixture f;
   f.m->panelTools[1]->setOpacity(255);
   f.pick(1);
   ASSERT_EQ(f.m->toolIndex, 1);
@@ -155,18 +129,30 @@ TEST(ManicurePanel, ShowerLoopsWhileHeldAndStopsOnRelease) {
     if (e.kind == AudioEvent::Kind::EffectPlay && e.file == "Shower.mp3") looping = e.loop;
   EXPECT_TRUE(looping);
   EXPECT_TRUE(f.h.audio().isEffectPlaying(loopId));
-  f.h.touchUp(f.m, f.m->touchLocation);
+  f.lift();
   EXPECT_FALSE(f.h.audio().isEffectPlaying(loopId));
-  // Touches are off while the shower flies back.
-  EXPECT_FALSE(f.m->touchListener->isEnabled());
-  f.h.advance(0.35f);
-  EXPECT_TRUE(f.m->touchListener->isEnabled());
-  EXPECT_TRUE(f.m->panelTools[1]->isVisible());
+}
+
+TEST(ManicurePanel, ReleasingKeepsTheProgressAndTheItemsDone) {
+  Fixture f;
+  Manicure* m = f.m;
+  auto lathered = [](Sprite* b) { return b->getOpacity() == 255; };
+  f.pick(0);
+  for (int i = 0; i < 5; ++i) f.probeTo(kFirstBubbles[i]);
+  EXPECT_EQ(m->progress, 5);
+  f.release();
+  EXPECT_EQ(m->progress, 5);
+  EXPECT_EQ(f.count(m->bubbles, lathered), 5);
+  EXPECT_EQ(m->panelTools[0]->getOpacity(), 255);  // the soap can be picked again
+  f.pick(0);
+  f.probeTo(kFirstBubbles[5]);
+  EXPECT_EQ(m->progress, 6);
+  EXPECT_EQ(f.count(m->bubbles, lathered), 6);
 }
 
 // --- colours ------------------------------------------------------------------------------
 
-struct ColourFixture : ManicureFixture {
+struct ColourFixture : Fixture {
   // The phases one after another, so that every tool has left the panel.
   ColourFixture() { toPhase(4); }
   std::vector<uint8_t> cover() const {
@@ -185,16 +171,17 @@ TEST(ManicureColours, PickingAColourCoversTheNailsAndHandsOutTheBrush) {
   EXPECT_EQ(m->nailBrush->getFileName(), "MCColorBrush3.png");
   EXPECT_EQ(m->nailColor->getFileName(), "MCNailColor3.png");
   EXPECT_TRUE(m->nailColor->isVisible());
-  EXPECT_EQ(m->paintSpots.size(), 10u);
+  EXPECT_EQ(m->paintSpots, std::vector<Vec2>(std::begin(kPaintSpots), std::end(kPaintSpots)));
   // The snapshot of the hand lies over the new colour.
   EXPECT_EQ(m->coverTexture->alphaAt(384, 512), 255);
   f.h.touchMove(m, {300, 300});
-  EXPECT_EQ(m->nailBrush->getPosition(), Vec2(300, 375));
-  EXPECT_EQ(m->probe->getPosition(), Vec2(300, 435));
-  f.release();
+  f.lift();
+  // The brush flies back to its bottle over 0.3 s, where the cap comes back.
+  f.expectAfter(
+      0.3f,
+      [&] { return m->nailBrush->getPositionX() == kParkedX && m->colorCaps[2]->isVisible(); },
+      "brush back");
   EXPECT_EQ(m->toolIndex, Manicure::kNoTool);
-  EXPECT_TRUE(m->colorCaps[2]->isVisible());
-  EXPECT_EQ(m->nailBrush->getPositionX(), 999999);
 }
 
 TEST(ManicureColours, ColoursArePickedOnlyWhileNothingIsHeld) {
@@ -208,14 +195,14 @@ TEST(ManicureColours, ColoursArePickedOnlyWhileNothingIsHeld) {
   EXPECT_TRUE(m->colorCaps[1]->isVisible());
   EXPECT_EQ(m->nailColor->getFileName(), "MCNailColor1.png");
   EXPECT_EQ(f.cover(), before);
-  f.h.touchUp(m, m->colorBottles[1]->getPosition(), 1);
+  f.h.touchUp(m, Fixture::bottle(2), 1);
 }
 
 TEST(ManicureColours, TheSameColourAgainNeitherRedrawsNorRefills) {
   ColourFixture f;
   Manicure* m = f.m;
   f.pickColor(2);
-  f.probeTo(m->paintSpots.front(), Manicure::kNailBrush);
+  f.probeTo(kPaintSpots[0]);
   std::size_t left = m->paintSpots.size();
   ASSERT_LT(left, 10u);
   f.release();
@@ -241,27 +228,25 @@ TEST(ManicureColours, TenSpotsCompleteAndTheLevelEndsTwoSecondsAfterTheBrushIsBa
   ASSERT_TRUE(m->paintSpots.empty());
   EXPECT_EQ(m->toolIndex, Manicure::kNoTool);
   EXPECT_EQ(m->coverTexture->alphaAt(384, 512), 0);  // the whole cover is gone
-  EXPECT_FALSE(m->touchListener->isEnabled());
-  f.h.touchUp(m, m->touchLocation);
-  f.h.advance(0.3f);  // the brush is back at its bottle
-  EXPECT_EQ(m->nailBrush->getPositionX(), 999999);
-  EXPECT_TRUE(m->colorCaps[0]->isVisible());
-  f.h.advance(1.9f);
-  EXPECT_EQ(f.plays("Level_Complete_Done.mp3"), 0);
-  EXPECT_FLOAT_EQ(m->overlay->nextButton->getScaleX(), 0);
-  f.h.advance(0.15f);
-  EXPECT_EQ(f.plays("Level_Complete_Done.mp3"), 1);
+  EXPECT_EQ(f.finishEffects(), std::vector<Vec2>{kFinishAt});
+  EXPECT_EQ(f.praise(), 1);
+  f.expectTimeline(
+      {{0.32f, "touches on", [&] { return m->touchListener->isEnabled(); }},
+       {0.3f, "brush back",
+        [&] { return m->nailBrush->getPositionX() == kParkedX && m->colorCaps[0]->isVisible(); }},
+       {2.3f, "level complete", [&] { return f.played("Level_Complete_Done.mp3") == 1; }}});
   EXPECT_GT(m->overlay->nextButton->getScaleX(), 0);
+  f.lift();
 
   // A second colour painted to the end returns the brush again, but the level is not
   // completed twice.
   f.pickColor(2);
   EXPECT_EQ(m->paintSpots.size(), 10u);
   f.paintAll();
-  f.h.touchUp(m, m->touchLocation);
+  f.lift();
   f.h.advance(3.0f);
   EXPECT_TRUE(m->colorCaps[1]->isVisible());
-  EXPECT_EQ(f.plays("Level_Complete_Done.mp3"), 1);
+  EXPECT_EQ(f.played("Level_Complete_Done.mp3"), 1);
 }
 
 TEST(ManicureColours, TheColourOnTheNailsPickedAgainAfterPaintingCannotCompleteAgain) {
@@ -269,37 +254,14 @@ TEST(ManicureColours, TheColourOnTheNailsPickedAgainAfterPaintingCannotCompleteA
   Manicure* m = f.m;
   f.pickColor(1);
   f.paintAll();
-  f.h.touchUp(m, m->touchLocation);
+  f.lift();
   f.h.advance(0.5f);
-  int praise = 0;
-  for (const char* line : kPraiseLines) praise += f.plays(line);
+  int praise = f.praise();
   f.pickColor(1);
-  f.h.touchMove(m, {200, 300});
-  f.h.touchMove(m, {400, 300});
+  for (Vec2 spot : kPaintSpots) f.probeTo(spot);
   EXPECT_EQ(m->toolIndex, Manicure::kNailBrush);  // still held: nothing completed
-  int praiseAfter = 0;
-  for (const char* line : kPraiseLines) praiseAfter += f.plays(line);
-  EXPECT_EQ(praiseAfter, praise);
+  EXPECT_EQ(f.praise(), praise);
   f.release();
-}
-
-// --- releasing keeps progress -------------------------------------------------------------
-
-TEST(ManicurePanel, ReleasingKeepsTheProgressAndTheItemsDone) {
-  ManicureFixture f;
-  Manicure* m = f.m;
-  f.pick(0);
-  for (int i = 0; i < 5; ++i)
-    f.probeTo(
-        f.firstWith(m->bubbles, [](Sprite* b) { return b->getOpacity() == 0; })->getPosition());
-  EXPECT_EQ(m->progress, 5);
-  f.release();
-  EXPECT_EQ(m->progress, 5);
-  EXPECT_EQ(f.countOpacity(m->bubbles, 255), 5);
-  EXPECT_EQ(m->panelTools[0]->getOpacity(), 255);  // the soap can be picked again
-  f.pick(0);
-  f.probeTo(f.firstWith(m->bubbles, [](Sprite* b) { return b->getOpacity() == 0; })->getPosition());
-  EXPECT_EQ(m->progress, 6);
 }
 
 }  // namespace

@@ -11,11 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../app/game_fixture.h"
-#include "app/scene_helpers.h"
-#include "engine/particles/particle_system.h"
-#include "engine/render/erase_stroke.h"
-#include "engine/render/texture.h"
+#include "nail_salon_fixture.h"
 #include "scenes/nails/Pedicure.h"
 #include "ui/CommonClass.h"
 
@@ -25,112 +21,31 @@ using engine::Sprite;
 using engine::Vec2;
 
 /// Where the probe sits relative to the finger while tool i is held.
-inline Vec2 probeOffset(int tool) {
-  static const Vec2 kProbe[9] = {{0, 60},  {0, 120}, {0, 100}, {-90, 50},  {0, 127},
-                                 {0, 120}, {0, 100}, {80, 85}, {-190, -50}};
-  return kProbe[tool];
-}
+inline constexpr Vec2 kProbe[9] = {{0, 60},  {0, 120}, {0, 100}, {-90, 50},  {0, 127},
+                                   {0, 120}, {0, 100}, {80, 85}, {-190, -50}};
+inline Vec2 probeOffset(int tool) { return kProbe[tool]; }
+/// Tool i's home on the panel, before iDiffY is taken off.
+inline constexpr Vec2 kHome[9] = {{135, 105}, {384, 100}, {640, 100}, {234, 102}, {165, 140},
+                                  {384, 100}, {640, 100}, {534, 100}, {384, 100}};
 
 /// The tattoo sprite's place and the design panel once it has slid in.
 constexpr Vec2 kTattooAt{409, 423};  // y before the leg offset
 constexpr Vec2 kPanelAt{80, 400};
 
-/// A picture's pixel, alpha only, rows from the top; 0 outside it.
-inline int alphaOf(engine::Texture* t, int x, int y) {
-  if (x < 0 || y < 0 || x >= t->getWidth() || y >= t->getHeight()) return 0;
-  return t->data()[(static_cast<std::size_t>(y) * t->getWidth() + x) * 4 + 3];
-}
-inline engine::Texture* picture(const std::string& name) {
-  return engine::TextureCache::get().addImage(name);
-}
+using nail_salon::alphaOf;
+using nail_salon::picture;
 
-struct Fixture : GameFixture {
+struct Fixture : nail_salon::Fixture {
   Pedicure* p = nullptr;
-  float jitter = 0;
   float o = 0;  // the leg offset this surface should give
 
-  explicit Fixture(engine::Size surface = {768, 1024}) : GameFixture(surface) {
-    prepareScreen();
-    isSplashScreen = false;
-    engine::clearEraserFootprints();
-    p = open<Pedicure>();
+  explicit Fixture(engine::Size surface = {768, 1024})
+      : nail_salon::Fixture(surface, kHome, kProbe) {
+    p = openLevel<Pedicure>();
     o = iDiffY > 100 ? 0 : 150;
-    h.advance(0.6f);  // the first tools have slid in
   }
-  ~Fixture() { engine::clearEraserFootprints(); }
 
   Vec2 onLeg(Vec2 v) const { return {v.x, v.y + o}; }
-
-  /// Runs the phases after the first up to `phase` one after another, as play does, so that
-  /// the tools of earlier phases have left the panel.
-  void toPhase(int phase) {
-    for (int k = 1; k <= phase; ++k) {
-      p->NextTool(k);
-      h.advance(0.6f);
-    }
-  }
-
-  /// Tool i's place on the panel once it has slid in.
-  Vec2 home(int tool) const {
-    static const Vec2 kHome[9] = {{135, 105}, {384, 100}, {640, 100}, {234, 102}, {165, 140},
-                                  {384, 100}, {640, 100}, {534, 100}, {384, 100}};
-    return {kHome[tool].x, kHome[tool].y - iDiffY};
-  }
-  int held = 0;  // the tool last picked up, whose offsets the finger keeps
-  void pick(int tool) {
-    held = tool;
-    h.touchDown(p, home(tool));
-  }
-  /// Moves the finger so that the probe of the held tool is centred on `at`. A tiny
-  /// alternating shift keeps two moves onto the same place two real moves.
-  void probeTo(Vec2 at) {
-    jitter = jitter > 0 ? -0.25f : 0.25f;
-    h.touchMove(p, at - probeOffset(held) + Vec2{jitter, 0});
-  }
-  void lift() { h.touchUp(p, p->touchLocation); }
-  void release() {
-    lift();
-    h.advance(0.4f);  // back on the panel, touches on again
-  }
-
-  /// Where the finish effects now showing stand.
-  std::vector<Vec2> finishEffects() const {
-    std::vector<Vec2> at;
-    for (auto& c : p->getChildren())
-      if (dynamic_cast<engine::ParticleSystem*>(c.get()) && c->getLocalZOrder() == 100000)
-        at.push_back(c->getPosition());
-    return at;
-  }
-  int praise() {
-    int n = 0;
-    for (const char* line : kPraiseLines) n += played(line);
-    return n;
-  }
-  static int count(const std::vector<Sprite*>& v, const std::function<bool(Sprite*)>& want) {
-    return static_cast<int>(std::count_if(v.begin(), v.end(), want));
-  }
-  static Sprite* first(const std::vector<Sprite*>& v, const std::function<bool(Sprite*)>& want) {
-    auto it = std::find_if(v.begin(), v.end(), want);
-    return it == v.end() ? nullptr : *it;
-  }
-  /// Works tool `tool`'s items one move each, the next pending one each time (a drop is
-  /// waited for while it has no size), until the task completes or `most` moves are made.
-  /// Returns the moves made.
-  int work(int tool, const std::vector<Sprite*>& items, const std::function<bool(Sprite*)>& pending,
-           int most = 400) {
-    int moves = 0;
-    for (int guard = 0; p->toolIndex == tool && moves < most && guard < 4000; ++guard) {
-      Sprite* s = first(items, [&](Sprite* x) { return pending(x) && x->getScaleX() > 0.05f; });
-      if (!s) {
-        h.stepFrames(1);
-        continue;
-      }
-      engine::Rect b = s->getBoundingBox();
-      probeTo({b.midX(), b.midY()});
-      ++moves;
-    }
-    return moves;
-  }
 
   // --- the design panel -----------------------------------------------------------------
 

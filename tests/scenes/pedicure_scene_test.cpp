@@ -85,30 +85,14 @@ TEST(PedicureScene, BuildsItsListsToolsAndPanel) {
     EXPECT_EQ(b->getOpacity(), 0);
   }
 
-  struct Tool {
-    const char* panel;
-    const char* inHand;
-    float rotation;
-  };
-  const Tool tools[9] = {
+  // The tool panel hangs from y 166 at the bottom edge.
+  const Fixture::ToolLook tools[9] = {
       {"MCsoap.png", "MCsoapUse.png", 0},          {"SVtool2.png", "SVuseTool2.png", 0},
       {"SVtool3.png", "SVuseTool3.png", 0},        {"BS_tubetoool.png", "BS_tubeUsetool.png", 90},
       {"PCuseTool5.png", "PCuseTool5.png", 20},    {"SVtool2.png", "SVuseTool2.png", 0},
       {"SVtool3.png", "SVuseTool3.png", 0},        {"razer tool.png", "razer use.png", 45},
       {"PVTatooTool.png", "PVTatooUseTool.png", 0}};
-  for (int i = 0; i < 9; ++i) {
-    SCOPED_TRACE("tool " + std::to_string(i));
-    EXPECT_EQ(p->panelTools[i]->getFileName(), tools[i].panel);
-    EXPECT_EQ(p->inHandTools[i]->getFileName(), tools[i].inHand);
-    EXPECT_EQ(p->inHandTools[i]->getRotation(), tools[i].rotation);
-    EXPECT_EQ(p->inHandTools[i]->getLocalZOrder(), 10);
-    EXPECT_EQ(p->toolHomes[i], f.home(i));
-  }
-  // The tool panel hangs from y 166 at the bottom edge.
-  Sprite* panel = static_cast<Sprite*>(f.h.findByPicture("MVpanel1.png"));
-  ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(panel->getPosition(), Vec2(384, 166 - iDiffY));
-  EXPECT_EQ(panel->getAnchorPoint(), Vec2(0.5f, 1));
+  f.expectToolPanel(166, tools);
 
   // The cover texture lies above the leg and its marks, below bubbles, drops and tools.
   auto& kids = p->getChildren();
@@ -152,11 +136,7 @@ TEST(PedicureScene, LegBoundItemsLieOnTheLegAndWithinReach) {
     Pedicure* p = f.p;
     Texture* leg = p->leg->getTexture();
     ASSERT_FALSE(leg->isPlaceholder());
-    Vec2 corner{400 - leg->getWidth() / 2.0f, f.o + 10 + leg->getHeight()};  // top left
-    auto onLeg = [&](Vec2 q) {
-      return alphaOf(leg, static_cast<int>(q.x - corner.x), static_cast<int>(corner.y - q.y)) ==
-             255;
-    };
+    auto onLeg = [&](Vec2 q) { return nail_salon::onPicture(leg, {400, f.o + 10}, q); };
     std::vector<Sprite*> items = p->bubbles;
     items.insert(items.end(), p->hairs.begin(), p->hairs.end());
     items.insert(items.end(), p->wounds.begin(), p->wounds.end());
@@ -166,13 +146,10 @@ TEST(PedicureScene, LegBoundItemsLieOnTheLegAndWithinReach) {
       Vec2 drawn{d->getPositionX(), d->getPositionY() - d->getContentSize().height / 2};
       EXPECT_TRUE(onLeg(drawn)) << drawn.x << "," << drawn.y;
     }
-    const float top = 1024 + iDiffY, bottom = -iDiffY;
     for (int tool : {0, 1, 4, 5}) {
       int reachable = 0;
-      for (Sprite* b : p->bubbles) {
-        Vec2 finger = b->getPosition() - probeOffset(tool);
-        reachable += finger.x >= 0 && finger.x <= 768 && finger.y >= bottom && finger.y <= top;
-      }
+      for (Sprite* b : p->bubbles)
+        reachable += nail_salon::withinReach(b->getPosition(), probeOffset(tool));
       EXPECT_GE(reachable, 102) << "tool " << tool;
     }
   }
@@ -230,20 +207,9 @@ TEST(PedicurePanel, HeldToolsAndTheProbeFollowTheFingerAtTheirOffsets) {
       {3, {-25, 15}, {-90, 50}}, {4, {-5, 75}, {0, 127}}, {5, {5, 70}, {0, 120}},
       {6, {0, 60}, {0, 100}},    {7, {30, 35}, {80, 85}}, {8, {-50, 50}, {-190, -50}}};
   Fixture f;
-  Pedicure* p = f.p;
   for (const Case& c : cases) {
-    SCOPED_TRACE("tool " + std::to_string(c.tool));
-    // Bring the tool to its home, lit, with the others out of the way.
-    for (Sprite* t : p->panelTools) t->setPosition({-500, -500});
-    p->panelTools[c.tool]->setPosition(f.home(c.tool));
-    p->panelTools[c.tool]->setOpacity(255);
-    p->panelTools[c.tool]->setVisible(true);
-    f.pick(c.tool);
-    ASSERT_EQ(p->toolIndex, c.tool);
-    Vec2 finger{300, 700};
-    f.h.touchMove(p, finger);
-    EXPECT_EQ(p->inHandTools[c.tool]->getPosition(), finger + c.hand);
-    EXPECT_EQ(p->probe->getPosition(), finger + c.probe);
+    f.pickAlone(c.tool);
+    f.expectFollows(c.tool, f.p->inHandTools[c.tool], c.hand, c.probe, {300, 700});
     f.release();
   }
 }
@@ -378,25 +344,10 @@ TEST(PedicureTasks, ErasingToolsStampWhereAndAsWideAsTheirOwn) {
     EXPECT_EQ(p->coverTexture->alphaAt(420, static_cast<int>(f.o + 500)), 255);
     // The finger comes onto the leg, then sweeps across it: the band that sweep erases, in
     // the column under the middle of the sweep.
-    const float x = 440, y = f.o + 300;
-    RenderTexture* cover = p->coverTexture;
-    f.h.touchMove(p, {x - 80, y});
-    const int col = static_cast<int>(x + c.offset.x), mid = static_cast<int>(y + c.offset.y);
-    std::vector<int> before;
-    for (int yy = mid - 100; yy <= mid + 100; ++yy) before.push_back(cover->alphaAt(col, yy));
-    ASSERT_EQ(before[100], 255);
-    f.h.touchMove(p, {x + 80, y});
-    EXPECT_EQ(cover->alphaAt(col, mid), 0);
-    int lowest = -1, highest = -1;
-    for (int yy = mid - 100; yy <= mid + 100; ++yy)
-      if (cover->alphaAt(col, yy) < before[yy - (mid - 100)]) {
-        if (lowest < 0) lowest = yy;
-        highest = yy;
-      }
-    float centre = (lowest + highest) / 2.0f, half = (highest - lowest) / 2.0f;
+    Fixture::Band band = f.sweepBand({440, f.o + 300}, c.offset);
     float eraser = p->probe->getContentSize().width / 2 * c.scale;
-    EXPECT_NEAR(centre, mid, 1.5f);
-    EXPECT_NEAR(half, eraser, 3.0f);
+    EXPECT_NEAR(band.centre, static_cast<int>(f.o + 300 + c.offset.y), 1.5f);
+    EXPECT_NEAR(band.half, eraser, 3.0f);
     f.lift();
   }
 }
@@ -404,13 +355,7 @@ TEST(PedicureTasks, ErasingToolsStampWhereAndAsWideAsTheirOwn) {
 // The lather pulses between 1.25 and 1.4.
 TEST(PedicureTasks, BubblesPulseBetweenTheirTwoScales) {
   Fixture f;
-  Sprite* b = f.p->bubbles[0];
-  float high = 0, lowAfterHigh = 10;
-  for (int i = 0; i < 60 * 6; ++i) {
-    f.h.stepFrames(1);
-    high = std::max(high, b->getScaleX());
-    if (high > 1.39f) lowAfterHigh = std::min(lowAfterHigh, b->getScaleX());
-  }
+  auto [high, lowAfterHigh] = f.pulse(f.p->bubbles[0], 6, 1.39f);
   EXPECT_NEAR(high, 1.4f, 0.005f);
   EXPECT_NEAR(lowAfterHigh, 1.25f, 0.005f);
 }

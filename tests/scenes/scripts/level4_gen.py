@@ -2,51 +2,48 @@
 """Writes level4.txt: level 4 (the manicure) played headless from the title screen through
 the level map to the overlay's next button, at 540 x 960 (iDiffY 170.67).
 
-Every stroke is a 'move' that puts the held tool's probe on an item, so the points follow
-from the item lists in scenes/nails/Manicure.cpp and the probe offsets below. Tasks that
-take one item per move are swept several times over their items; moves after a task has
-completed do nothing. Run with an output folder to add a screenshot of each phase:
+The points come from the game's description of the level (tool homes, probe offsets, the
+extent of the lather over the hand, drops, wounds, hairs, nail pieces, colour bottles and
+paint spots), not from the scene's code. Every stroke is a 'move' that puts the held tool's
+probe on a place; the rubbing tools sweep the lather's extent row by row, one item per move,
+until their task is done, and moves after a task has completed do nothing. Run with an
+output folder to add a screenshot of each phase:
     level4_gen.py > level4.txt
-    level4_gen.py /tmp/shots > /tmp/level4_shots.txt
+    level4_gen.py /tmp/shots [WxH] > /tmp/level4_shots.txt
 """
-import pathlib
-import re
 import sys
 
 import script_writer as sw
-from nail_salon_script import pick, probe_to, release, sweep, tools
+from nail_salon_script import lather_rows, pick, probe_to, release, sweep, tools
 from script_writer import fmt, open_level, out, press_next, say, shot
 
-HERE = pathlib.Path(__file__).resolve().parent
-SOURCE = (HERE / "../../../scenes/nails/Manicure.cpp").read_text()
 W, H, DIFF_Y, _ = sw.surface(sys.argv)
-
-
-def points(name):
-    body = re.search(r"const Vec2 " + name + r"\[\d+\] = \{(.*?)\};", SOURCE, re.S).group(1)
-    return [(float(x), float(y)) for x, y in re.findall(r"\{(-?\d+), (-?\d+)\}", body)]
-
-
-BUBBLES = points("kBubbles")
-DROPS = points("kDrops")
-WOUNDS = points("kWounds")
-HAIRS = points("kHairs")
-CUT_NAILS = points("kCutNails")[:5]
-SPOTS = points("kPaintSpots")
-DROP_HALF = 17  # half the height of "spa_waterdrops.png": drops hang from their top
 
 # Panel homes (before iDiffY) and probe offsets, by tool index.
 HOME = {0: (135, 105), 1: (384, 100), 2: (640, 100), 3: (234, 102), 4: (165, 140),
         5: (384, 100), 6: (640, 100), 7: (534, 100), 8: (234, 100), 9: (534, 130)}
 PROBE = {0: (0, 60), 1: (0, 120), 2: (0, 60), 3: (-90, 50), 4: (0, 127), 5: (0, 120),
          6: (0, 100), 7: (65, 170), 8: (-20, -145), 9: (0, 80), 50: (0, 135)}
+LATHER = (169, 556, 252, 890)  # where the bubbles lie over the hand
+DROPS = [(341, 901), (403, 872), (475, 865), (455, 784), (383, 794), (336, 744), (278, 646),
+         (401, 618), (514, 620), (523, 532), (406, 510), (349, 495), (218, 550), (175, 493),
+         (335, 386), (330, 288), (413, 390), (404, 282), (490, 415), (490, 309), (546, 477),
+         (556, 403)]
+DROP_HALF = 17  # half the height of "spa_waterdrops.png": drops hang from their top
+WOUNDS = [(403, 796), (314, 691), (475, 684), (448, 526)]
+HAIRS = [(551, 462), (485, 430), (420, 404), (332, 415), (212, 570)]
+CUT_NAILS = [(132, 452), (325, 199), (409, 203), (490, 221), (553, 319)]  # the reachable five
+SPOTS = [(156, 478), (132, 452), (326, 232), (325, 200), (408, 229), (412, 195), (486, 258),
+         (492, 223), (556, 346), (558, 315)]
 BOTTLE_X = [130, 296, 472, 638]
+BOTTLE_Y = 125  # before iDiffY
 tools(HOME, PROBE)
+BUBBLES = lather_rows(LATHER)
 
 say("# Level 4 (the manicure) from the title screen through the level map to the overlay's")
 say(f"# next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}). Points are in the running screen's layer")
-say("# units. Written by level4_gen.py from the manicure's item lists: each 'move' puts the")
-say("# held tool's probe on an item.")
+say("# units. Written by level4_gen.py: the rubbing tools sweep the lather's extent, the others")
+say("# go to their items.")
 # Three and a half screens to the right: level 4 (x 2421 on the map) ends up at x 335.
 open_level(4, (100, 100, 100, 414), 335, 196)
 say("wait 1                 # soap, shower and towel slide in")
@@ -54,19 +51,19 @@ shot("m00_start")
 
 say("# soap: one bubble per move")
 pick(0)
-sweep(0, BUBBLES, 3, shot_after=30, name="m01_soap")
+sweep(0, BUBBLES, 2, shot_after=30, name="m01_soap")
 release(0.5)
 shot("m02_lathered")
 
 say("# shower: rinses one bubble per move, leaves drops where it passes")
 pick(1)
-sweep(1, BUBBLES, 3, shot_after=30, name="m03_shower")
+sweep(1, BUBBLES, 2, shot_after=30, name="m03_shower")
 release(0.5)
 shot("m04_rinsed")
 
 say("# towel: drops that trickle at the moment")
 pick(2)
-sweep(2, [(x, y) for x, y in DROPS], 12, shot_after=20, name="m05_towel")
+sweep(2, DROPS, 12, shot_after=20, name="m05_towel")
 release(1.2)
 shot("m06_dry")
 
@@ -92,13 +89,13 @@ shot("m10_mask_tools")
 
 say("# mask brush: wipes the dirty hand off the mask, one cell per move")
 pick(4)
-sweep(4, BUBBLES, 3, shot_after=25, name="m11_mask")
+sweep(4, BUBBLES, 2, shot_after=25, name="m11_mask")
 release(0.5)
 shot("m12_masked")
 
 say("# second shower: washes the mask off")
 pick(5)
-sweep(5, BUBBLES, 3, shot_after=25, name="m13_rinse")
+sweep(5, BUBBLES, 2, shot_after=25, name="m13_rinse")
 release(0.5)
 shot("m14_rinsed")
 
@@ -129,7 +126,7 @@ say("wait 5")
 shot("m19_colours")
 
 say("# colour 2, then every paint spot")
-say(f"down {BOTTLE_X[1]} {fmt(125 - DIFF_Y)}")
+say(f"down {BOTTLE_X[1]} {fmt(BOTTLE_Y - DIFF_Y)}")
 say("frames 2")
 probe_to(50, SPOTS[0])
 shot("m20_painting")

@@ -20,7 +20,7 @@ import sys
 import zlib
 
 import script_writer as sw
-from nail_salon_script import pick, probe_to, release, sweep, tools
+from nail_salon_script import lather_rows, pick, probe_to, release, sweep, tools
 from script_writer import fmt, open_level, out, press_next, say, shot
 
 # Panel homes (before iDiffY) and probe offsets, by tool index.
@@ -84,19 +84,6 @@ def on_leg(p):
     return (p[0], p[1] + LEG)
 
 
-def lather_rows(step=34):
-    """The lather's extent, row by row, back and forth."""
-    x0, x1, y0, y1 = LATHER
-    pts, row = [], 0
-    y = y1
-    while y >= y0:
-        xs = list(range(x0, x1 + 1, step))
-        pts += [on_leg((x, y)) for x in (xs if row % 2 == 0 else xs[::-1])]
-        y -= step
-        row += 1
-    return pts
-
-
 def outline_path(design):
     """The light outline's drawn pixels, a point every few units, walked greedily from the
     design's first point: the way a player follows the lines."""
@@ -128,13 +115,13 @@ shot("p00_start")
 
 say("# soap: one bubble per move over the lather's extent")
 pick(0)
-sweep(0, lather_rows(), 2, shot_after=120, name="p01_soap")
+sweep(0, lather_rows(LATHER, dy=LEG), 2, shot_after=120, name="p01_soap")
 release(0.5)
 shot("p02_lathered")
 
 say("# shower: rinses one bubble per move, leaves drops where it passes")
 pick(1)
-sweep(1, lather_rows(), 2, shot_after=120, name="p03_shower")
+sweep(1, lather_rows(LATHER, dy=LEG), 2, shot_after=120, name="p03_shower")
 release(0.5)
 shot("p04_rinsed")
 
@@ -166,13 +153,13 @@ shot("p10_mask_tools")
 
 say("# mask brush: wipes the leg off the mask, one cell per move")
 pick(4)
-sweep(4, lather_rows(), 2, shot_after=100, name="p11_mask")
+sweep(4, lather_rows(LATHER, dy=LEG), 2, shot_after=100, name="p11_mask")
 release(0.5)
 shot("p12_masked")
 
 say("# second shower: washes the mask off")
 pick(5)
-sweep(5, lather_rows(), 2, shot_after=100, name="p13_rinse")
+sweep(5, lather_rows(LATHER, dy=LEG), 2, shot_after=100, name="p13_rinse")
 release(0.5)
 shot("p14_rinsed")
 

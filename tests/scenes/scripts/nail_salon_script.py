@@ -1,6 +1,6 @@
 """What the nail salon levels' script generators (levels 4 and 5) share, on top of the
 script writer: tools picked from their homes on the panel, the held tool's probe put on an
-item, the release, and sweeps over a list of items. A generator reads its surface with the
+item, the release, sweeps over a list of items and the rows that cover the lather's extent. A generator reads its surface with the
 script writer, then gives its tools' homes (before iDiffY) and probe offsets to tools()."""
 import script_writer as sw
 from script_writer import fmt, say, shot
@@ -38,3 +38,17 @@ def sweep(tool, items, passes, shot_after=None, name=None):
             n += 1
             if shot_after and n == shot_after:
                 shot(name)
+
+
+def lather_rows(extent, step=34, dy=0):
+    """The lather's extent (x0, x1, y0, y1), row by row from the top, back and forth, moved up
+    by dy."""
+    x0, x1, y0, y1 = extent
+    pts, row = [], 0
+    y = y1
+    while y >= y0:
+        xs = list(range(x0, x1 + 1, step))
+        pts += [(x, y + dy) for x in (xs if row % 2 == 0 else xs[::-1])]
+        y -= step
+        row += 1
+    return pts
