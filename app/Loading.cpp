@@ -8,20 +8,34 @@
 #include "engine/core/game_loop.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/label.h"
+#include "engine/render/texture.h"
 #include "host/demoClass.h"
 
 using namespace engine;
+
+namespace {
+
+// The names under which the engine keeps the pictures a scene code's screen loads, and those
+// of the loading screen itself.
+std::string screenKey(int code) { return "scene " + std::to_string(code); }
+const char* const kLoadingKey = "loading";
+
+}  // namespace
 
 RefPtr<Scene> Loading::createScene() { return sceneWithLayer<Loading>(); }
 
 bool Loading::init() {
   if (!Layer::init()) return false;
+  TextureCache& pictures = TextureCache::get();
+  pictures.recordScreen(kLoadingKey);
+  const int next = isSplashScreen ? 100 : tempNext;
 
   Sprite* bg = createSprite(this, "QuillfenLodingBG.jpg", {384, 512});
   bg->setScaleY(bgS);
 
   if (isSplashScreen) {
     isSplashScreen = false;
+    pictures.recordScreen("splash");  // shown once: not kept for the loading screens
     createSprite(this, "QuillfenIcon.png", {384, 592});
     createSprite(this, "QuillfenName.png", {384, 162});
     runAction(Sequence::create({DelayTime::create(2.5f), CallFunc::create([] {
@@ -61,6 +75,11 @@ bool Loading::init() {
   stars->setPosition({384, 712});
   addChild(stars, 100);
 
+  // While this screen shows, the next screen's pictures are read, so that building it does
+  // not stall a frame; this screen's own are kept for the next loading screen.
+  pictures.prepareScreen(kLoadingKey);
+  pictures.prepareScreen(screenKey(next));
+
   setScale(iSx, iSy);
   return true;
 }
@@ -90,5 +109,7 @@ void NextScene1() {
   if (code == 8) isHandMehndi = false;
   // A screen the game does not have yet behaves like an unknown code: nothing changes.
   SceneFactory make = sceneForCode(code);
-  if (make) GameLoop::get().replaceScene(make());
+  if (!make) return;
+  TextureCache::get().recordScreen(screenKey(code));
+  GameLoop::get().replaceScene(make());
 }

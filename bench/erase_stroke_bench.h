@@ -6,6 +6,9 @@
 // is one touch-move handler. Each run times a number of moves back and forth (the coverage
 // marks are cleared between moves, outside the timing, so the task never completes); the
 // median of each run is printed and the median over the runs is the last line: `move_ms=X`.
+// Beside it: `scan_ms`, what the move leaves the next frame to work out (the analysis of the
+// cover's changed rows), `move_and_scan_ms` the two together, and `painting_frame_ms`, the
+// whole frame drawn at 1080x1920 while painting (every tenth move).
 // Each run starts with no eraser footprints kept; the scene works them out while the tools
 // slide in, and `first_move_ms` is the median over the runs of the first timed move. With
 // --cold they are forgotten again just before the pick, so the first moves pay for working
@@ -27,6 +30,7 @@
 #include "engine/core/random.h"
 #include "engine/input/touch.h"
 #include "engine/render/erase_stroke.h"
+#include "engine/render/renderer.h"
 #include "scenes/nails/NailSalonLayer.h"
 
 /// What a scene's benchmark strokes with.
@@ -68,7 +72,7 @@ L* toMaskPhase() {
 }
 
 struct RunResult {
-  std::vector<double> ms;
+  std::vector<double> ms, scanMs, frameMs;
   long erasedPixels = 0;
 };
 
@@ -110,6 +114,12 @@ inline RunResult runOnce(const EraseBench& b, int length, int moves, bool cold) 
   RunResult out;
   out.ms.reserve(static_cast<std::size_t>(moves));
   using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+  };
+  Renderer renderer;
+  Frame frame;
+  frame.resize(1080, 1920);
   for (int k = 0; k < moves; ++k) {
     for (Sprite* cell : m->bubbles) cell->setTag(0);
     m->progress = 0;
@@ -117,7 +127,16 @@ inline RunResult runOnce(const EraseBench& b, int length, int moves, bool cold) 
     auto t0 = Clock::now();
     m->onTouchMoved(&t);
     auto t1 = Clock::now();
-    out.ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    // What the move leaves for the next frame to work out: the cover's changed rows.
+    m->coverTexture->getTexture()->isOpaque();
+    auto t2 = Clock::now();
+    out.ms.push_back(ms(t0, t1));
+    out.scanMs.push_back(ms(t1, t2));
+    if (k % 10 == 0) {
+      auto t3 = Clock::now();
+      renderer.renderScene(GameLoop::get().getRunningScene(), frame, {768, 1024});
+      out.frameMs.push_back(ms(t3, Clock::now()));
+    }
   }
   if (m->toolIndex != b.tool)
     fail(b, "the tool left the hand (tool " + std::to_string(m->toolIndex) + ")");
@@ -137,21 +156,34 @@ inline int runEraseBench(int argc, char** argv, const EraseBench& b) {
   const int length = o.length, moves = o.moves, runs = o.runs;
   const bool cold = o.cold;
 
-  std::vector<double> medians, firsts;
+  std::vector<double> medians, firsts, scans, frames, totals;
   long erased = 0;
   for (int r = 0; r < runs; ++r) {
     RunResult res = runOnce(b, length, moves, cold);
     double med = median(res.ms);
     medians.push_back(med);
+    scans.push_back(median(res.scanMs));
+    frames.push_back(median(res.frameMs));
+    std::vector<double> total(res.ms.size());
+    for (std::size_t i = 0; i < total.size(); ++i) total[i] = res.ms[i] + res.scanMs[i];
+    totals.push_back(median(total));
     erased = res.erasedPixels;
     firsts.push_back(res.ms.front());
-    std::printf("run %d: median %.4f ms/move, first %.4f, worst %.4f\n", r + 1, med, res.ms.front(),
-                *std::max_element(res.ms.begin(), res.ms.end()));
+    std::printf(
+        "run %d: median %.4f ms/move, first %.4f, worst %.4f; rows worked out again %.4f ms; "
+        "frame at 1080x1920 %.3f ms\n",
+        r + 1, med, res.ms.front(), *std::max_element(res.ms.begin(), res.ms.end()), scans.back(),
+        frames.back());
   }
   std::printf("brush=%dx%d scale=%g length=%d moves=%d runs=%d erased_pixels=%ld\n",
               eraser->getWidth(), eraser->getHeight(), b.scale, length, moves, runs, erased);
   std::printf("first_move_ms=%.4f (%s)\n", median(firsts),
               cold ? "footprints forgotten before the pick" : "footprints prepared by the scene");
+  std::printf("scan_ms=%.4f (the cover's changed rows worked out for the next frame)\n",
+              median(scans));
+  std::printf("painting_frame_ms=%.3f (the whole frame at 1080x1920, every tenth move)\n",
+              median(frames));
+  std::printf("move_and_scan_ms=%.4f\n", median(totals));
   std::printf("move_ms=%.4f\n", median(medians));
   return 0;
 }

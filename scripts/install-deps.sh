@@ -17,6 +17,7 @@ PACKAGES=(
   fonts-open-sans        # the game's bold font
   libgtest-dev libgmock-dev googletest  # tests
   libbenchmark-dev       # benchmarks
+  libpixman-1-dev        # the compositor the render benchmark compares its frame with
   xdg-utils xdg-user-dirs  # opening links and files, the pictures folder
   xvfb xauth             # a virtual screen for windowed runs without a display (xvfb-run)
 )

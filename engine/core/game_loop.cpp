@@ -8,6 +8,19 @@
 
 namespace engine {
 
+namespace {
+
+std::vector<std::function<void()>>& sceneReleasedSteps() {
+  static auto* steps = new std::vector<std::function<void()>>();
+  return *steps;
+}
+
+}  // namespace
+
+void GameLoop::addSceneReleasedStep(std::function<void()> step) {
+  sceneReleasedSteps().push_back(std::move(step));
+}
+
 GameLoop& GameLoop::get() {
   // Never destroyed: nodes freed during static destruction still reach it.
   static GameLoop* loop = new GameLoop();
@@ -77,7 +90,7 @@ void GameLoop::step(float dt) {
   // come from a counter that reset() leaves alone: were they the frame count, whatever is
   // added after a reset would wait until the count passed its old value.
   ++tick_;
-  applyPendingScene();
+  const bool replaced = applyPendingScene();
   dispatchInput();
   if (!paused_) {
     scheduler_.update(dt, tick_);
@@ -85,6 +98,8 @@ void GameLoop::step(float dt) {
   }
   if (drawHook) drawHook();
   ReleasePool::drain();
+  if (replaced)
+    for (auto& s : sceneReleasedSteps()) s();
 }
 
 void GameLoop::pause() { paused_ = true; }
@@ -104,8 +119,8 @@ void GameLoop::replaceScene(Scene* scene) {
   hasPending_ = true;
 }
 
-void GameLoop::applyPendingScene() {
-  if (!hasPending_) return;
+bool GameLoop::applyPendingScene() {
+  if (!hasPending_) return false;
   hasPending_ = false;
   RefPtr<Scene> next = std::move(pending_);
   pending_ = nullptr;
@@ -121,6 +136,7 @@ void GameLoop::applyPendingScene() {
     auto hooks = sceneStartedHooks;
     for (auto& h : hooks) h(next.get());
   }
+  return true;
 }
 
 void GameLoop::injectTouch(TouchPhase phase, int id, Vec2 pixel) {

@@ -63,6 +63,11 @@ class GameLoop {
   std::function<void()> drawHook;
   /// Called when end() is asked for.
   std::function<void()> endHook;
+  /// Adds a step for the engine's own caches (pictures and what is worked out from them):
+  /// it runs at the end of every frame that replaced the running scene, once the old scene
+  /// has been released, so that what only the old scene used can go. Unlike the hooks
+  /// above these belong to the engine and outlive reset(); the steps run in the order added.
+  static void addSceneReleasedStep(std::function<void()> step);
 
   // --- input ----------------------------------------------------------------------------
   /// Queues a touch event at a window pixel; dispatched at the next frame's input step.
@@ -78,7 +83,8 @@ class GameLoop {
 
  private:
   GameLoop() = default;
-  void applyPendingScene();
+  /// True when it replaced the running scene.
+  bool applyPendingScene();
   struct InputEvent {
     bool isKey;
     TouchPhase phase;

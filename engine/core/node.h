@@ -152,6 +152,14 @@ class Node : public Ref {
   // --- drawing -------------------------------------------------------------------------
   /// Draws this node alone (not its children) with the given node-to-world transform.
   virtual void draw(Renderer& /*r*/, const Affine& /*world*/) {}
+  /// For the renderer's occlusion: the frame pixels [x0, x1) x [y0, y1) (in `pixels`, as
+  /// origin and size) that draw() would stay within, and whether it sets every one of them
+  /// to a colour that does not depend on what was there before (`replaces`). False when the
+  /// node cannot tell; the renderer then assumes nothing of it.
+  virtual bool drawnArea(const Renderer& /*r*/, const Affine& /*world*/, Rect& /*pixels*/,
+                         bool& /*replaces*/) const {
+    return false;
+  }
   /// True for nodes that clip their children to their content rectangle.
   virtual bool clipsChildren() const { return false; }
   /// Extra `key=value` fields for dumps.

@@ -265,6 +265,8 @@ void ParticleSystem::draw(Renderer& r, const Affine& world) {
   Affine contexts[3];
   for (PositionType t : {PositionType::Free, PositionType::Relative, PositionType::Grouped})
     contexts[static_cast<int>(t)] = frameContext(t, world);
+  // All particles share the picture and the blending: one batch (see drawTextureBatch).
+  batch_.clear();
   for (const Particle& p : particles_) {
     if (p.size <= 0) continue;
     Color4F c = clampColor(p.color);
@@ -277,8 +279,9 @@ void ParticleSystem::draw(Renderer& r, const Affine& world) {
     Color4B color(static_cast<uint8_t>(std::lround(c.r * tint.r)),
                   static_cast<uint8_t>(std::lround(c.g * tint.g)),
                   static_cast<uint8_t>(std::lround(c.b * tint.b)), alpha);
-    r.drawTexture(*tex, texRect, quad, m, color, def_.blend, false, false);
+    batch_.push_back({quad, m, color});
   }
+  r.drawTextureBatch(*tex, texRect, batch_, def_.blend);
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/core/node.h"
 #include "engine/particles/particle_definition.h"
+#include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -102,6 +103,7 @@ class ParticleSystem : public Node {
   ParticleDefinition def_;
   RefPtr<Texture> texture_;
   std::vector<Particle> particles_;
+  std::vector<Renderer::BatchItem> batch_;  // kept to draw without allocating
   bool loaded_ = true;
   bool active_ = true;
   bool autoRemove_ = false;

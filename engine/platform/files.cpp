@@ -19,6 +19,30 @@ namespace fs = std::filesystem;
 
 namespace engine {
 
+namespace {
+
+std::optional<std::string> findAsset(const std::string& root,
+                                     const std::vector<std::string>& folders,
+                                     const std::string& name) {
+  if (name.empty()) return std::nullopt;
+  std::error_code ec;
+  if (name[0] == '/') {
+    if (fs::is_regular_file(name, ec)) return name;
+    return std::nullopt;
+  }
+  // Bare names only: a name may not climb out of the asset root.
+  if (name.find("..") != std::string::npos) return std::nullopt;
+  fs::path direct = fs::path(root) / name;
+  if (fs::is_regular_file(direct, ec)) return direct.string();
+  for (auto& folder : folders) {
+    fs::path p = fs::path(root) / folder / name;
+    if (fs::is_regular_file(p, ec)) return p.string();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 Files& Files::get() {
   static Files* f = new Files();
   return *f;
@@ -31,27 +55,13 @@ void Files::addSearchPath(const std::string& folder) { search_.push_back(folder)
 void Files::clearSearchPaths() { search_.clear(); }
 
 std::optional<std::string> Files::fullPath(const std::string& name) const {
-  std::optional<std::string> found = find(name);
+  std::optional<std::string> found = findAsset(root_, search_, name);
   if (onLookup && !name.empty() && name[0] != '/') onLookup(name, found.has_value());
   return found;
 }
 
-std::optional<std::string> Files::find(const std::string& name) const {
-  if (name.empty()) return std::nullopt;
-  std::error_code ec;
-  if (name[0] == '/') {
-    if (fs::is_regular_file(name, ec)) return name;
-    return std::nullopt;
-  }
-  // Bare names only: a name may not climb out of the asset root.
-  if (name.find("..") != std::string::npos) return std::nullopt;
-  fs::path direct = fs::path(root_) / name;
-  if (fs::is_regular_file(direct, ec)) return direct.string();
-  for (auto& folder : search_) {
-    fs::path p = fs::path(root_) / folder / name;
-    if (fs::is_regular_file(p, ec)) return p.string();
-  }
-  return std::nullopt;
+std::optional<std::string> AssetLookup::find(const std::string& name) const {
+  return findAsset(root, folders, name);
 }
 
 std::optional<std::string> Files::readAsset(const std::string& name) const {

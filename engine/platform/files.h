@@ -8,6 +8,15 @@
 
 namespace engine {
 
+/// Where assets are looked for, copied out of Files so that another thread can look names
+/// up while the game goes on (it traces nothing).
+struct AssetLookup {
+  std::string root;
+  std::vector<std::string> folders;
+  /// Full path of an asset, or nothing; as Files::fullPath.
+  std::optional<std::string> find(const std::string& name) const;
+};
+
 /// Finds assets by bare name: the asset root first, then each search folder in order.
 class Files {
  public:
@@ -17,6 +26,8 @@ class Files {
   void addSearchPath(const std::string& folder);
   const std::vector<std::string>& getSearchPaths() const { return search_; }
   void clearSearchPaths();
+  /// The root and search folders as they are now.
+  AssetLookup lookup() const { return {root_, search_}; }
   /// Full path of an asset, or nothing when no folder has it. Absolute paths pass through.
   std::optional<std::string> fullPath(const std::string& name) const;
   /// The asset's bytes, or nothing when it is missing or unreadable.
@@ -33,7 +44,6 @@ class Files {
   const std::string& getWritablePathSetting() const { return writable_; }
 
  private:
-  std::optional<std::string> find(const std::string& name) const;
   std::string root_ = ".";
   std::vector<std::string> search_;
   std::string writable_;

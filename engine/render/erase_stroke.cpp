@@ -8,7 +8,9 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/core/game_loop.h"
 #include "engine/core/random.h"
+#include "engine/render/raster.h"
 
 namespace engine {
 namespace {
@@ -46,15 +48,16 @@ bool clipAxis(float p, float d, float lo, float hi, double& t0, double& t1) {
 // Bigger stamps are drawn one by one rather than kept.
 constexpr float kMaxFootprintReach = 512;
 
-// Everything of a stamp's look that shapes its alpha, its position aside.
+// Everything of a stamp's look that shapes its alpha, its position aside. The picture is
+// known by its revision, which no other picture and no later content of it ever shares.
 struct LookKey {
-  const Texture* tex;
+  uint64_t picture;
   std::array<float, 13> f;  // rect x y w h, size w h, anchor x y, scale x y, rotation, skew x y
   uint8_t opacity;
   bool flipX, flipY;
   bool operator<(const LookKey& o) const {
-    return std::tie(tex, f, opacity, flipX, flipY) <
-           std::tie(o.tex, o.f, o.opacity, o.flipX, o.flipY);
+    return std::tie(picture, f, opacity, flipX, flipY) <
+           std::tie(o.picture, o.f, o.opacity, o.flipX, o.flipY);
   }
 };
 
@@ -62,7 +65,7 @@ LookKey keyOf(const Sprite& s) {
   const Rect& r = s.getTextureRect();
   Size z = s.getContentSize();
   Vec2 a = s.getAnchorPoint();
-  return {s.getTexture(),
+  return {s.getTexture() ? s.getTexture()->revision() : 0,
           {r.origin.x, r.origin.y, r.size.width, r.size.height, z.width, z.height, a.x, a.y,
            s.getScaleX(), s.getScaleY(), s.getRotation(), s.getSkewX(), s.getSkewY()},
           s.getOpacity(),
@@ -71,17 +74,19 @@ LookKey keyOf(const Sprite& s) {
 }
 
 // The stamp's alpha on a square of side 2 c + 1 pixels whose middle pixel holds its
-// position, kept as one run of non-zero values per row (rows from the top).
+// position, kept as one run of non-zero values per row (rows from the top). Each value is held
+// as an eraser pixel (the alpha in the top byte), which the renderer's row kernel applies.
 struct Footprint {
-  RefPtr<Texture> picture;  // keeps the key's picture from being freed and its address reused
   int centre = 0, side = 0;
   struct Row {
     int x0 = 0, x1 = 0;
     uint32_t offset = 0;
   };
   std::vector<Row> rows;
-  std::vector<uint8_t> alpha;
-  std::size_t bytes() const { return alpha.size() + rows.size() * sizeof(Row) + sizeof(*this); }
+  std::vector<uint32_t> alpha;
+  std::size_t bytes() const {
+    return alpha.size() * sizeof(uint32_t) + rows.size() * sizeof(Row) + sizeof(*this);
+  }
 };
 
 struct FootprintStore {
@@ -92,8 +97,12 @@ struct FootprintStore {
 };
 
 FootprintStore& store() {
-  static FootprintStore s;
-  return s;
+  static FootprintStore* s = [] {
+    // Footprints belong to the scene that strokes: they go with it.
+    GameLoop::addSceneReleasedStep(clearEraserFootprints);
+    return new FootprintStore();
+  }();
+  return *s;
 }
 
 bool takesFootprints(const Sprite& stamp, float reach) {
@@ -113,7 +122,6 @@ const Footprint& footprintOf(Sprite& stamp, float reach) {
   LookKey key = keyOf(stamp);
 
   Footprint fp;
-  fp.picture = stamp.getTexture();
   fp.centre = static_cast<int>(std::ceil(reach));
   fp.side = 2 * fp.centre + 1;
   const int n = fp.side;
@@ -142,8 +150,8 @@ const Footprint& footprintOf(Sprite& stamp, float reach) {
   for (int y = 0; y < n; ++y) {
     const Footprint::Row& r = fp.rows[y];
     const uint8_t* src = st.scratch.at(r.x0, y) + 3;
-    uint8_t* out = fp.alpha.data() + r.offset;
-    for (int x = 0, w = r.x1 - r.x0; x < w; ++x) out[x] = static_cast<uint8_t>(255 - src[x * 4]);
+    uint32_t* out = fp.alpha.data() + r.offset;
+    for (int x = 0, w = r.x1 - r.x0; x < w; ++x) out[x] = uint32_t(255 - src[x * 4]) << 24;
   }
 
   if (st.bytes + fp.bytes() > kMaxFootprintBytes) {
@@ -154,22 +162,16 @@ const Footprint& footprintOf(Sprite& stamp, float reach) {
   return st.byLook.emplace(key, std::move(fp)).first->second;
 }
 
-// p x f / 255 per channel, rounded, as the renderer's eraser does it.
-inline uint32_t scalePixel(uint32_t p, uint32_t f) {
-  constexpr uint32_t kMask = 0x00FF00FF;
-  uint32_t rb = (p & kMask) * f + 0x00800080;
-  rb = ((rb + ((rb >> 8) & kMask)) >> 8) & kMask;
-  uint32_t ag = ((p >> 8) & kMask) * f + 0x00800080;
-  ag = (ag + ((ag >> 8) & kMask)) & ~kMask;
-  return rb | ag;
-}
-
 // Multiplies the target by one minus the footprint, its middle pixel on the pixel that
 // holds `at`.
 void applyFootprint(RenderTexture& target, const Footprint& fp, Vec2 at) {
   const int w = target.getPixelWidth(), h = target.getPixelHeight();
   const int px = static_cast<int>(std::floor(at.x)), py = static_cast<int>(std::floor(at.y));
-  uint8_t* pixels = target.getTexture()->mutableData();
+  Texture* picture = target.getTexture();
+  uint8_t* pixels = picture->pixelsToChange().data();
+  const raster::Blend eraser = raster::resolveBlend(BlendFunc::eraser());
+  // Rows from the top that the stamp covers, for the picture's analysis.
+  picture->rowsChanged(h - 1 - (fp.side - 1 + py - fp.centre), h - (py - fp.centre));
   for (int row = 0; row < fp.side; ++row) {
     const Footprint::Row& r = fp.rows[row];
     if (r.x0 >= r.x1) continue;
@@ -179,17 +181,8 @@ void applyFootprint(RenderTexture& target, const Footprint& fp, Vec2 at) {
     const int lo = std::max(tx0, 0), hi = std::min(r.x1 + px - fp.centre, w);
     if (lo >= hi) continue;
     uint8_t* d = pixels + (static_cast<std::size_t>(h - 1 - ty) * w + lo) * 4;
-    const uint8_t* m = fp.alpha.data() + r.offset + (lo - tx0);
-    // Along a stroke most of a stamp falls on pixels that earlier stamps cleared already.
-    for (int k = 0, n = hi - lo; k < n; ++k) {
-      uint32_t v;
-      std::memcpy(&v, d + k * 4, 4);
-      if (v == 0) continue;
-      const uint32_t a = m[k];
-      if (a == 0) continue;
-      v = a == 255 ? 0 : scalePixel(v, 255 - a);
-      std::memcpy(d + k * 4, &v, 4);
-    }
+    raster::blendRow(d, fp.alpha.data() + r.offset + (lo - tx0), hi - lo, raster::Modulate{},
+                     eraser);
   }
 }
 

@@ -1,10 +1,15 @@
 #include "engine/render/raster.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "engine/render/simd.h"
 
@@ -38,6 +43,7 @@ struct S128 {
   static V mul16(V a, V b) { return simd::mul16(a, b); }
   static V mulhiU16(V a, V b) { return simd::mulhiU16(a, b); }
   static V mulhiS16(V a, V b) { return simd::mulhiS16(a, b); }
+  static V mulhrs(V a, V b) { return simd::mulhrs(a, b); }
   template <int n>
   static V srl16(V a) {
     return simd::srl16<n>(a);
@@ -261,7 +267,22 @@ KernelTable::BlendFn pickBlend(const KernelTable& K, const Modulate& mod, const 
 // Upright quads sample each texel row across once (a row of the quad's width) and mix two
 // such rows down the column for each pixel row: a stretch costs one gather per texel row,
 // not one per pixel row.
-void drawAxisAligned(Frame& frame, PixelRect area, const Texture& tex, const Affine& ti,
+// Where drawAxisAligned puts its pixels: blended onto a frame, or, for samples kept between
+// frames, the samples themselves into a buffer of the area's rows (which the caller has
+// blanked), for the rows asked for, with the columns of each row that hold any.
+struct AxisOut {
+  uint8_t* base;
+  std::size_t stride;
+  int ox = 0, oy = 0;             // the pixel at base
+  bool samples = false;           // store the samples, blend nothing
+  const uint8_t* rows = nullptr;  // per row of the area: 1 to sample it (nullptr: all)
+  int32_t* ranges = nullptr;      // per row of the area: [ka, kb) of columns written
+  uint8_t* at(int x, int y) const {
+    return base + static_cast<std::size_t>(y - oy) * stride + static_cast<std::size_t>(x - ox) * 4;
+  }
+};
+
+void drawAxisAligned(const AxisOut& out, PixelRect area, const Texture& tex, const Affine& ti,
                      const Modulate& mod, const Blend& blend, Scratch& sc) {
   const KernelTable& K = kernels();
   const int tw = tex.getWidth(), th = tex.getHeight();
@@ -316,8 +337,9 @@ void drawAxisAligned(Frame& frame, PixelRect area, const Texture& tex, const Aff
       }
     }
   }
-  const bool copy = replaces(tex, mod, blend);
-  const bool generic = blend.op == BlendOp::Generic;
+  const bool copy = out.samples || replaces(tex, mod, blend);
+  // Samples keep the blank ends of every texel row as they are, whatever the blending.
+  const bool generic = !out.samples && blend.op == BlendOp::Generic;
   const KernelTable::BlendFn blendFn = pickBlend(K, mod, blend);
   const int oi = opIndex(blend.op), mi = mod.identity ? 0 : 1;
   const uint8_t* base = tex.data();
@@ -414,10 +436,17 @@ void drawAxisAligned(Frame& frame, PixelRect area, const Texture& tex, const Aff
   }
   for (int y = area.y0; y < area.y1; ++y) {
     const Scratch::RowTaps& ty = rowTaps[y - area.y0];
+    if (out.rows && !out.rows[y - area.y0]) continue;
+    int32_t* range = out.ranges ? out.ranges + 2 * (y - area.y0) : nullptr;
+    if (range) range[0] = range[1] = 0;
     Across& a0 = cache[across(ty.i0, ty.f ? ty.i1 : -2)];
     if (ty.f == 0) {
       if (a0.ka >= a0.kb) continue;
-      uint8_t* dst = frame.at(area.x0 + a0.ka, y);
+      if (range) {
+        range[0] = a0.ka;
+        range[1] = a0.kb;
+      }
+      uint8_t* dst = out.at(area.x0 + a0.ka, y);
       const uint8_t* src = a0.px + a0.ka * 4;
       if (copy) {
         std::memcpy(dst, src, static_cast<std::size_t>(a0.kb - a0.ka) * 4);
@@ -430,10 +459,14 @@ void drawAxisAligned(Frame& frame, PixelRect area, const Texture& tex, const Aff
     int ka = std::min(a0.ka < a0.kb ? a0.ka : n, a1.ka < a1.kb ? a1.ka : n);
     int kb = std::max(a0.ka < a0.kb ? a0.kb : 0, a1.ka < a1.kb ? a1.kb : 0);
     if (ka >= kb) continue;
+    if (range) {
+      range[0] = ka;
+      range[1] = kb;
+    }
     // Where only one row has pixels the other is blank: mix the whole stretch at once.
     extend(a0, ka, kb);
     extend(a1, ka, kb);
-    uint8_t* dst = frame.at(area.x0 + ka, y);
+    uint8_t* dst = out.at(area.x0 + ka, y);
     const uint8_t *p0 = a0.px + ka * 4, *p1 = a1.px + ka * 4;
     if (copy) {
       K.mixDown(dst, p0, p1, kb - ka, ty.f);
@@ -721,10 +754,306 @@ void drawTexturedQuad(Frame& frame, PixelRect clip, const Texture& tex, const Re
   bool axisAligned = std::fabs(m.b) <= 1e-6f * scale && std::fabs(m.c) <= 1e-6f * scale;
   if (axisAligned) {
     ti.b = ti.c = 0;
-    drawAxisAligned(frame, area, tex, ti, mod, blend, scratch);
+    drawAxisAligned({frame.pixels.data(), static_cast<std::size_t>(frame.width) * 4}, area, tex, ti,
+                    mod, blend, scratch);
   } else {
     drawGeneral(frame, area, tex, texRect, ti, mod, blend, scratch);
   }
+}
+
+void ResampleCache::nextFrame() {
+  ++frame;
+  filledThisFrame = false;
+  for (auto it = entries.begin(); it != entries.end();) {
+    if (it->lastFrame + 1 < frame) {
+      bytes -= it->ranges.size() * sizeof(int32_t);
+      if (it->px.capacity()) spare.push_back(std::move(it->px));
+      it = entries.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void drawTexturedQuad(Frame& frame, PixelRect clip, const Texture& tex, const Rect& texRect,
+                      const Affine& m, const Modulate& mod, const Blend& blend, Scratch& scratch,
+                      ResampleCache& cache) {
+  const int tw = tex.getWidth(), th = tex.getHeight();
+  if (tw <= 0 || th <= 0 || tex.byteSize() != static_cast<std::size_t>(tw) * th * 4) return;
+  if (texRect.size.width <= 0 || texRect.size.height <= 0) return;
+  float det = m.a * m.d - m.b * m.c;
+  if (!(std::fabs(det) > 1e-12f)) return;
+  Rect box = m.applyRect(texRect);
+  PixelRect area = pixelsOfBox(box.minX(), box.minY(), box.maxX(), box.maxY()).intersect(clip);
+  if (area.empty()) return;
+  float scale = std::max(std::fabs(m.a) + std::fabs(m.c), std::fabs(m.b) + std::fabs(m.d));
+  bool axisAligned = std::fabs(m.b) <= 1e-6f * scale && std::fabs(m.c) <= 1e-6f * scale;
+  const int w = area.x1 - area.x0, h = area.y1 - area.y0;
+  // An opaque picture drawn plainly is copied row by row either way: kept samples would
+  // save nothing.
+  if (!axisAligned || static_cast<long long>(w) * h < ResampleCache::kMinPixels ||
+      replaces(tex, mod, blend)) {
+    drawTexturedQuad(frame, clip, tex, texRect, m, mod, blend, scratch);
+    return;
+  }
+  auto same = [&](const ResampleCache::Entry& e) {
+    return e.texture == tex.id() && e.texW == tw && e.texH == th && e.texRect == texRect &&
+           e.m.a == m.a && e.m.b == m.b && e.m.c == m.c && e.m.d == m.d && e.m.tx == m.tx &&
+           e.m.ty == m.ty && e.area.x0 == area.x0 && e.area.y0 == area.y0 && e.area.x1 == area.x1 &&
+           e.area.y1 == area.y1;
+  };
+  auto it = std::find_if(cache.entries.begin(), cache.entries.end(), same);
+  if (it == cache.entries.end()) {
+    // Seen once: kept in mind, sampled as usual; samples are kept from its second frame on.
+    ResampleCache::Entry e;
+    e.texture = tex.id();
+    e.texRect = texRect;
+    e.m = m;
+    e.area = area;
+    e.texW = tw;
+    e.texH = th;
+    e.lastFrame = cache.frame;
+    cache.entries.push_back(std::move(e));
+    drawTexturedQuad(frame, clip, tex, texRect, m, mod, blend, scratch);
+    return;
+  }
+  ResampleCache::Entry& e = *it;
+  e.lastFrame = cache.frame;
+  Affine ti = m.inverted();
+  ti.b = ti.c = 0;
+  const std::size_t stride = static_cast<std::size_t>(w) * 4;
+  AxisOut out{e.px.data(), stride, area.x0, area.y0, true, nullptr, nullptr};
+  if (!e.filled) {
+    // Taking samples costs more than drawing: one picture a frame starts keeping them.
+    if (cache.filledThisFrame) {
+      drawTexturedQuad(frame, clip, tex, texRect, m, mod, blend, scratch);
+      return;
+    }
+    cache.filledThisFrame = true;
+    const std::size_t need = stride * h;
+    // A spare buffer large enough, the smallest such; else room for a new one, making it by
+    // giving up spare ones.
+    auto fit = cache.spare.end();
+    for (auto s = cache.spare.begin(); s != cache.spare.end(); ++s)
+      if (s->capacity() >= need && (fit == cache.spare.end() || s->capacity() < fit->capacity()))
+        fit = s;
+    const std::size_t rangeBytes = static_cast<std::size_t>(2 * h) * sizeof(int32_t);
+    if (fit != cache.spare.end()) {
+      e.px = std::move(*fit);
+      cache.spare.erase(fit);
+    } else {
+      while (!cache.spare.empty() && cache.bytes + need + rangeBytes > ResampleCache::kBudget) {
+        cache.bytes -= cache.spare.back().capacity();
+        cache.spare.pop_back();
+      }
+      if (cache.bytes + need + rangeBytes > ResampleCache::kBudget) {
+        drawTexturedQuad(frame, clip, tex, texRect, m, mod, blend, scratch);
+        return;
+      }
+      e.px.reserve(need);
+      cache.bytes += e.px.capacity();
+    }
+    e.px.resize(need);  // outside each row's range nothing is read: the samples there are blank
+    e.ranges.assign(static_cast<std::size_t>(2 * h), 0);
+    cache.bytes += rangeBytes;
+    out.base = e.px.data();
+    out.ranges = e.ranges.data();
+    drawAxisAligned(out, area, tex, ti, Modulate{}, Blend{}, scratch);
+    e.filled = true;
+    e.revision = tex.revision();
+  } else if (e.revision != tex.revision()) {
+    // Only the pixel rows whose texel rows changed are sampled again.
+    auto& rows = scratch.refresh;
+    rows.assign(static_cast<std::size_t>(h), 0);
+    bool any = false;
+    for (int y = area.y0; y < area.y1; ++y) {
+      Taps t = tapsFor(double(ti.d) * (y + 0.5) + ti.ty - 0.5, th);
+      if (tex.rowsChangedAfter(e.revision, t.i0, t.i0 + 1) ||
+          (t.f && tex.rowsChangedAfter(e.revision, t.i1, t.i1 + 1))) {
+        rows[static_cast<std::size_t>(y - area.y0)] = 1;
+        any = true;
+      }
+    }
+    if (any) {
+      out.rows = rows.data();
+      out.ranges = e.ranges.data();
+      drawAxisAligned(out, area, tex, ti, Modulate{}, Blend{}, scratch);
+    }
+    e.revision = tex.revision();
+  }
+  // The kept samples, blended as drawAxisAligned blends them.
+  const KernelTable& K = kernels();
+  const bool copy = replaces(tex, mod, blend);
+  const bool generic = blend.op == BlendOp::Generic;
+  const KernelTable::BlendFn blendFn = pickBlend(K, mod, blend);
+  // Generic blends change pixels under blank samples too.
+  if (generic) scratch.row.assign(static_cast<std::size_t>(w), 0);
+  for (int r = 0; r < h; ++r) {
+    const int ka = e.ranges[static_cast<std::size_t>(2 * r)],
+              kb = e.ranges[static_cast<std::size_t>(2 * r + 1)];
+    uint8_t* line = frame.at(area.x0, area.y0 + r);
+    if (generic) {
+      const int a = std::min(ka, kb), b = std::max(ka, kb);
+      blendFn(line, scratch.row.data(), a, mod, blend);
+      blendFn(line + b * 4, scratch.row.data(), w - b, mod, blend);
+    }
+    if (ka >= kb) continue;
+    const uint8_t* src = e.px.data() + static_cast<std::size_t>(r) * stride + ka * 4;
+    if (copy) {
+      std::memcpy(line + ka * 4, src, static_cast<std::size_t>(kb - ka) * 4);
+    } else {
+      blendFn(line + ka * 4, reinterpret_cast<const uint32_t*>(src), kb - ka, mod, blend);
+    }
+  }
+}
+
+namespace {
+
+// Helper threads that draw bands of rows of a batch with the calling thread. Bands are
+// handed out under the lock, one at a time, so a helper can never take a band of a later
+// batch for an earlier one.
+class BandPool {
+ public:
+  static BandPool& get() {
+    static BandPool* pool = new BandPool();  // lives as long as the process
+    return *pool;
+  }
+  int threads() const { return threads_; }
+  void run(int bands, const std::function<void(int)>& work) {
+    if (threads_ <= 1 || bands <= 1) {
+      for (int b = 0; b < bands; ++b) work(b);
+      return;
+    }
+    std::unique_lock<std::mutex> lock(m_);
+    startHelpers();
+    job_ = &work;
+    bands_ = bands;
+    next_ = 0;
+    finished_ = 0;
+    ++generation_;
+    wake_.notify_all();
+    const uint64_t mine = generation_;
+    for (;;) {
+      if (next_ >= bands_) break;
+      const int b = next_++;
+      lock.unlock();
+      work(b);
+      lock.lock();
+      ++finished_;
+    }
+    done_.wait(lock, [&] { return finished_ == bands_ && generation_ == mine; });
+    job_ = nullptr;
+  }
+
+ private:
+  BandPool() {
+    int n = static_cast<int>(std::thread::hardware_concurrency());
+    if (const char* v = std::getenv("SALON_RASTER_THREADS"); v && std::atoi(v) > 0)
+      n = std::atoi(v);
+    threads_ = std::clamp(n, 1, 4);
+  }
+  void startHelpers() {
+    if (started_) return;
+    started_ = true;
+    for (int i = 1; i < threads_; ++i) std::thread([this] { help(); }).detach();
+  }
+  void help() {
+    std::unique_lock<std::mutex> lock(m_);
+    uint64_t seen = generation_;
+    for (;;) {
+      wake_.wait(lock, [&] { return generation_ != seen; });
+      seen = generation_;
+      while (job_ && next_ < bands_) {
+        const int b = next_++;
+        const std::function<void(int)>* work = job_;
+        lock.unlock();
+        (*work)(b);
+        lock.lock();
+        if (++finished_ == bands_) done_.notify_all();
+      }
+    }
+  }
+  int threads_ = 1;
+  bool started_ = false;
+  std::mutex m_;
+  std::condition_variable wake_, done_;
+  const std::function<void(int)>* job_ = nullptr;
+  int bands_ = 0, next_ = 0, finished_ = 0;
+  uint64_t generation_ = 0;
+};
+
+// A quad of a batch, worked out once for all the bands.
+struct PreparedQuad {
+  PixelRect area;
+  Affine ti;
+  bool upright;
+  const Modulate* mod;
+};
+
+// Batches smaller than this are drawn by the calling thread alone.
+constexpr long long kBandFrom = 1 << 17;
+
+}  // namespace
+
+int batchThreads() { return BandPool::get().threads(); }
+
+void drawTexturedQuads(Frame& frame, PixelRect clip, const Texture& tex, const Rect& texRect,
+                       const std::vector<BatchQuad>& quads, const Blend& blend, Scratch& scratch) {
+  const int tw = tex.getWidth(), th = tex.getHeight();
+  if (tw <= 0 || th <= 0 || tex.byteSize() != static_cast<std::size_t>(tw) * th * 4) return;
+  if (texRect.size.width <= 0 || texRect.size.height <= 0) return;
+  std::vector<PreparedQuad> prepared;
+  prepared.reserve(quads.size());
+  long long pixels = 0;
+  PixelRect rows{clip.x0, clip.y1, clip.x1, clip.y0};
+  for (const BatchQuad& q : quads) {
+    const Affine& m = q.m;
+    float det = m.a * m.d - m.b * m.c;
+    if (!(std::fabs(det) > 1e-12f)) continue;
+    Rect box = m.applyRect(texRect);
+    PixelRect area = pixelsOfBox(box.minX(), box.minY(), box.maxX(), box.maxY()).intersect(clip);
+    if (area.empty()) continue;
+    Affine ti = m.inverted();
+    float scale = std::max(std::fabs(m.a) + std::fabs(m.c), std::fabs(m.b) + std::fabs(m.d));
+    bool upright = std::fabs(m.b) <= 1e-6f * scale && std::fabs(m.c) <= 1e-6f * scale;
+    if (upright) ti.b = ti.c = 0;
+    prepared.push_back({area, ti, upright, &q.mod});
+    pixels += static_cast<long long>(area.x1 - area.x0) * (area.y1 - area.y0);
+    rows.y0 = std::min(rows.y0, area.y0);
+    rows.y1 = std::max(rows.y1, area.y1);
+  }
+  if (prepared.empty()) return;
+  // Worked out here, once: the threads then only read the picture's analysis.
+  tex.rowSpans();
+  tex.isOpaque();
+  const AxisOut out{frame.pixels.data(), static_cast<std::size_t>(frame.width) * 4};
+  auto drawBand = [&](int y0, int y1, Scratch& sc) {
+    for (const PreparedQuad& q : prepared) {
+      PixelRect area = q.area;
+      area.y0 = std::max(area.y0, y0);
+      area.y1 = std::min(area.y1, y1);
+      if (area.empty()) continue;
+      if (q.upright) {
+        drawAxisAligned(out, area, tex, q.ti, *q.mod, blend, sc);
+      } else {
+        drawGeneral(frame, area, tex, texRect, q.ti, *q.mod, blend, sc);
+      }
+    }
+  };
+  const int threads = BandPool::get().threads();
+  if (threads <= 1 || pixels < kBandFrom) {
+    drawBand(rows.y0, rows.y1, scratch);
+    return;
+  }
+  // More bands than threads, so that a thread done early takes another.
+  const int bands = std::min(3 * threads, rows.y1 - rows.y0);
+  const int height = rows.y1 - rows.y0;
+  BandPool::get().run(bands, [&](int b) {
+    thread_local Scratch own;
+    const int y0 = rows.y0 + static_cast<int>(static_cast<long long>(height) * b / bands);
+    const int y1 = rows.y0 + static_cast<int>(static_cast<long long>(height) * (b + 1) / bands);
+    drawBand(y0, y1, own);
+  });
 }
 
 void fillQuad(Frame& frame, PixelRect clip, float w, float h, const Affine& m, uint32_t color,

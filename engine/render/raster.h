@@ -92,6 +92,8 @@ struct Scratch {
   // Alpha quads of the picture with this revision (0: none).
   std::vector<uint32_t> quads;
   uint64_t quadsRevision = 0;
+  // Rows of kept samples to take again.
+  std::vector<uint8_t> refresh;
 };
 
 /// A walk along a span of a turned quad: 16.16 texel positions (with a rounding half step of
@@ -129,6 +131,11 @@ struct KernelTable {
   void (*eraseSpan[2])(uint8_t* dst, const uint8_t* base, std::size_t stride, const SpanWalk& w,
                        int n, uint32_t ma);
   void (*alphaQuads)(uint32_t* out, const uint8_t* top, std::size_t stride, int i0, int i1);
+  /// Premultiplies n straight RGBA8 pixels in place, rounding as premultiplyChannel.
+  void (*premultiply)(uint8_t* px, std::size_t n);
+  /// Columns [x0, x1) of a row of n pixels that hold a pixel other than (0, 0, 0, 0) (both
+  /// 0 when none does), and whether every pixel of the row has alpha 255.
+  void (*rowSpan)(const uint8_t* row, int n, int& x0, int& x1, bool& opaque);
   void (*eraseQuads[2])(uint8_t* dst, const uint8_t* quads, std::size_t stride, const SpanWalk& w,
                         int n, uint32_t ma);
 };
@@ -146,6 +153,60 @@ const KernelTable* avx2Kernels();
 void drawTexturedQuad(Frame& frame, PixelRect clip, const Texture& tex, const Rect& texRect,
                       const Affine& texToPixel, const Modulate& mod, const Blend& blend,
                       Scratch& scratch);
+
+/// Samples of large upright draws, kept from one frame to the next: a picture drawn again
+/// exactly as in the frame before blends its kept samples instead of sampling it again, and
+/// a picture some of whose rows changed has only the pixel rows those reach sampled again.
+/// The pixels are the same as those of drawTexturedQuad.
+struct ResampleCache {
+  struct Entry {
+    uint64_t texture = 0;   // the picture's id
+    uint64_t revision = 0;  // the picture's revision when the samples were taken
+    Rect texRect;
+    Affine m;
+    PixelRect area;
+    int texW = 0, texH = 0;
+    bool filled = false;  // false: seen once, no samples yet
+    unsigned lastFrame = 0;
+    std::vector<uint8_t> px;      // the samples, area rows
+    std::vector<int32_t> ranges;  // per row, the columns [ka, kb) that hold any
+  };
+  std::vector<Entry> entries;
+  // Buffers of entries that went, kept for the next ones: fresh memory costs a page fault
+  // every few kilobytes, which for a full-screen picture is more than sampling it.
+  std::vector<std::vector<uint8_t>> spare;
+  unsigned frame = 0;
+  bool filledThisFrame = false;
+  std::size_t bytes = 0;  // of the entries' samples and the spare buffers
+  /// Draws smaller than this many pixels are sampled afresh each time.
+  static constexpr long long kMinPixels = 1 << 16;
+  /// At most this many bytes of samples are kept.
+  static constexpr std::size_t kBudget = std::size_t(48) << 20;
+  /// A new frame: what was not drawn in the frame before goes.
+  void nextFrame();
+};
+
+/// drawTexturedQuad through the cache.
+void drawTexturedQuad(Frame& frame, PixelRect clip, const Texture& tex, const Rect& texRect,
+                      const Affine& texToPixel, const Modulate& mod, const Blend& blend,
+                      Scratch& scratch, ResampleCache& cache);
+
+/// One quad of a batch: its texel-to-pixel mapping (as drawTexturedQuad's) and its tint.
+struct BatchQuad {
+  Affine m;
+  Modulate mod;
+};
+
+/// Draws quads of one picture one after the other, each exactly as drawTexturedQuad draws
+/// it. A large batch is shared out by rows between threads, each row drawn by one of them in
+/// the quads' order, so the pixels are the same however it is shared out. The picture's
+/// analysis is worked out first, by the calling thread.
+void drawTexturedQuads(Frame& frame, PixelRect clip, const Texture& tex, const Rect& texRect,
+                       const std::vector<BatchQuad>& quads, const Blend& blend,
+                       Scratch& scratch);
+/// How many threads draw a large batch: the calling one and helpers, at most four in all,
+/// one per processor; SALON_RASTER_THREADS=N in the environment sets it (1: no helpers).
+int batchThreads();
 
 /// True when the quad covers all of `clip` with an opaque picture drawn plainly, so that
 /// whatever was there before does not matter.

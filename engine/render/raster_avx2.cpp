@@ -50,6 +50,7 @@ struct S256 {
   static V mul16(V a, V b) { return _mm256_mullo_epi16(a, b); }
   static V mulhiU16(V a, V b) { return _mm256_mulhi_epu16(a, b); }
   static V mulhiS16(V a, V b) { return _mm256_mulhi_epi16(a, b); }
+  static V mulhrs(V a, V b) { return _mm256_mulhrs_epi16(a, b); }
   template <int n>
   static V srl16(V a) {
     return _mm256_srli_epi16(a, n);

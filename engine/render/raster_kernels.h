@@ -6,11 +6,11 @@
 //
 // S provides: V, P (pixels per vector), load/store, set/splat helpers, lo8/hi8 (widening
 // halves: pixel subsets {0,1} {2,3} per 128-bit lane), packus (their inverse, saturating),
-// 16-bit arithmetic, alphas, dupLo32/dupHi32, dupLo16/dupHi16, narrow32, the group tests,
-// gather32 (P texels by index), clamp32 (to [0, max]), offsets (byte offsets of P clamped
-// walk positions), pairs (two texels side by side for each of P/2 pixels, laid
-// out like lo8/hi8 expect), gather16 with its element order kOrder, gatherBytes (P words at
-// byte offsets) and dupEven32.
+// 16-bit arithmetic (mulhrs: the rounded signed product over 32768), alphas, dupLo32/dupHi32,
+// dupLo16/dupHi16, narrow32, the group tests, gather32 (P texels by index), clamp32 (to [0, max]),
+// offsets (byte offsets of P clamped walk positions), pairs (two texels side by side for each of
+// P/2 pixels, laid out like lo8/hi8 expect), gather16 with its element order kOrder, gatherBytes (P
+// words at byte offsets) and dupEven32.
 
 namespace engine::raster {
 namespace {
@@ -22,8 +22,8 @@ inline uint32_t kLoad(const uint8_t* p) {
 }
 inline void kStore(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
-// a + (b - a) w / 256, rounded down, exactly as the vector lerp.
-inline int kMix(int a, int b, int w) { return a + (((b - a) * w) >> 8); }
+// a + (b - a) w / 256, rounded to the nearest (halves up), exactly as the vector lerp.
+inline int kMix(int a, int b, int w) { return a + (((b - a) * w + 128) >> 8); }
 
 inline uint32_t kBilerp(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx,
                         uint32_t fy) {
@@ -52,10 +52,9 @@ struct Kernels {
   using V = typename S::V;
   static constexpr int P = S::P;
 
-  // a + (b - a) w / 256 in 16-bit lanes, w7 = w << 7.
-  static V lerp(V a, V b, V w7) {
-    return S::add16(a, S::mulhiS16(S::template sll16<1>(S::sub16(b, a)), w7));
-  }
+  // a + (b - a) w / 256 in 16-bit lanes, w7 = w << 7, rounded to the nearest: rounding down
+  // instead would leave every stretched or turned picture a little darker than it is.
+  static V lerp(V a, V b, V w7) { return S::add16(a, S::mulhrs(S::sub16(b, a), w7)); }
   static V div255(V x) { return S::mulhiU16(S::add16(x, S::splat16(128)), S::splat16(257)); }
   static V modulateLanes(V s, V m) {
     return S::template srl16<8>(S::add16(S::mul16(s, m), S::splat16(128)));
@@ -87,11 +86,13 @@ struct Kernels {
       out = s;
       return true;
     }
+    V dv = S::load(d);
+    // Erasing what is blank already leaves it blank: along a stroke, most of each stamp.
+    if (op == BlendOp::Erase && S::isZero(dv)) return false;
     if (modulate) {
       s0 = modulateLanes(s0, mv);
       s1 = modulateLanes(s1, mv);
     }
-    V dv = S::load(d);
     out = S::packus(blendLanes<op>(s0, S::lo8(dv)), blendLanes<op>(s1, S::hi8(dv)));
     return true;
   }
@@ -396,8 +397,57 @@ struct Kernels {
       S::storePart(dst + k * 4, kept(S::loadPart(dst + k * 4, n - k), keep0, keep1), n - k);
   }
 
+  // Straight colour times alpha, rounded as premultiplyChannel: x = c a + 128, then
+  // (x + x / 256) / 256, all within 16-bit lanes; the alpha lanes keep their value.
+  static V premultiplyLanes(V c) {
+    const V x = S::add16(S::mul16(c, S::alphas(c)), S::splat16(128));
+    const V p = S::template srl16<8>(S::add16(x, S::template srl16<8>(x)));
+    return S::or_(S::and_(p, S::set16x4(0xFFFF, 0xFFFF, 0xFFFF, 0)),
+                  S::and_(c, S::set16x4(0, 0, 0, 0xFFFF)));
+  }
+  static void premultiply(uint8_t* px, std::size_t n) {
+    std::size_t k = 0;
+    for (; k + P <= n; k += P) {
+      V v = S::load(px + k * 4);
+      if (S::alphaOpaque(v)) continue;
+      S::store(px + k * 4, S::packus(premultiplyLanes(S::lo8(v)), premultiplyLanes(S::hi8(v))));
+    }
+    if (k < n) {
+      const int m = static_cast<int>(n - k);
+      V v = S::loadPart(px + k * 4, m);
+      S::storePart(px + k * 4, S::packus(premultiplyLanes(S::lo8(v)), premultiplyLanes(S::hi8(v))),
+                   m);
+    }
+  }
+
+  // The first and one past the last pixel of a row that is not (0, 0, 0, 0), and whether
+  // every pixel has alpha 255: blank groups are skipped from both ends, then the alpha is
+  // read only for a row without blank ends.
+  static void rowSpan(const uint8_t* row, int n, int& x0, int& x1, bool& opaque) {
+    int a = 0;
+    while (a + P <= n && S::isZero(S::load(row + a * 4))) a += P;
+    while (a < n && kLoad(row + a * 4) == 0) ++a;
+    if (a == n) {
+      x0 = x1 = 0;
+      opaque = n == 0;
+      return;
+    }
+    int b = n;
+    while (b - P >= a && S::isZero(S::load(row + (b - P) * 4))) b -= P;
+    while (kLoad(row + (b - 1) * 4) == 0) --b;  // stops at a, which is not blank
+    x0 = a;
+    x1 = b;
+    opaque = a == 0 && b == n;
+    for (int i = 0; opaque && i + P <= n; i += P)
+      if (!S::alphaOpaque(S::load(row + i * 4))) opaque = false;
+    for (int i = n - n % P; opaque && i < n; ++i)
+      if (row[i * 4 + 3] != 255) opaque = false;
+  }
+
   static KernelTable table() {
     KernelTable t;
+    t.premultiply = premultiply;
+    t.rowSpan = rowSpan;
     t.blend[0][0] = blendRow<BlendOp::Over, false>;
     t.blend[0][1] = blendRow<BlendOp::Over, true>;
     t.blend[1][0] = blendRow<BlendOp::Add, false>;

@@ -54,11 +54,14 @@ void RenderTexture::visit(Node* node) {
   // Draw straight into the picture's own pixels: lend them to the frame for the pass.
   frame_.width = width_;
   frame_.height = height_;
-  frame_.pixels.swap(texture_->pixels());
+  frame_.pixels.swap(texture_->pixelsToChange());
   renderer_->begin(&frame_, {1, 0, 0, -1, 0, static_cast<float>(height_)});
   renderer_->renderSubtree(node, Affine::identity());
   renderer_->end();
-  frame_.pixels.swap(texture_->pixels());
+  frame_.pixels.swap(texture_->pixelsToChange());
+  // Only the rows drawn on are worked out again when the picture is next shown.
+  Renderer::Rows rows = renderer_->touchedRows();
+  texture_->rowsChanged(rows.y0, rows.y1);
 }
 
 void RenderTexture::renderNode(Node* node) {
@@ -109,6 +112,14 @@ void RenderTexture::draw(Renderer& r, const Affine& world) {
   r.drawTexture(*texture_, {0, 0, static_cast<float>(width_), static_cast<float>(height_)},
                 getContentSize(), world, Color4B(c.r, c.g, c.b, getOpacity()), blend_, false,
                 false);
+}
+
+bool RenderTexture::drawnArea(const Renderer& r, const Affine& world, Rect& pixels,
+                              bool& replaces) const {
+  Color3B c = getColor();
+  return r.quadArea(texture_.get(), {0, 0, static_cast<float>(width_), static_cast<float>(height_)},
+                    getContentSize(), world, Color4B(c.r, c.g, c.b, getOpacity()), blend_, false,
+                    false, pixels, replaces);
 }
 
 std::string RenderTexture::describe() const {

@@ -56,6 +56,8 @@ class RenderTexture : public Node {
   void setBlendFunc(BlendFunc b) { blend_ = b; }
   BlendFunc getBlendFunc() const { return blend_; }
   void draw(Renderer& r, const Affine& world) override;
+  bool drawnArea(const Renderer& r, const Affine& world, Rect& pixels,
+                 bool& replaces) const override;
   std::string describe() const override;
 
  private:

@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/node.h"
@@ -23,7 +24,24 @@ void Frame::clear(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     std::memcpy(&pixels[off], pixels.data(), row);
 }
 
-Renderer::Renderer() : scratch_(std::make_unique<raster::Scratch>()) {}
+namespace {
+
+// Texel space (rows from the top) to a quad's own space (y up).
+Affine textureToQuad(const Rect& texRect, Size size, bool flipX, bool flipY) {
+  float kx = size.width / texRect.size.width, ky = size.height / texRect.size.height;
+  Affine local;
+  local.a = flipX ? -kx : kx;
+  local.tx = flipX ? size.width + texRect.minX() * kx : -texRect.minX() * kx;
+  local.d = flipY ? ky : -ky;
+  local.ty = flipY ? -texRect.minY() * ky : size.height + texRect.minY() * ky;
+  return local;
+}
+
+}  // namespace
+
+Renderer::Renderer()
+    : scratch_(std::make_unique<raster::Scratch>()),
+      resampled_(std::make_unique<raster::ResampleCache>()) {}
 Renderer::~Renderer() = default;
 
 Affine Renderer::exactFitView(Size design, int w, int h) {
@@ -35,6 +53,8 @@ Affine Renderer::exactFitView(Size design, int w, int h) {
 void Renderer::renderScene(Node* root, Frame& frame, Size designSize) {
   begin(&frame, exactFitView(designSize, frame.width, frame.height));
   clearPending_ = true;  // to opaque black
+  keepSamples_ = true;
+  resampled_->nextFrame();
   if (root) renderSubtree(root, Affine::identity());
   end();
 }
@@ -44,6 +64,17 @@ void Renderer::begin(Frame* target, const Affine& view) {
   view_ = view;
   clips_.clear();
   clearPending_ = false;
+  keepSamples_ = false;
+  touched_ = {};
+}
+
+void Renderer::touch(int y0, int y1) const {
+  if (y0 >= y1) return;
+  if (touched_.y0 >= touched_.y1) {
+    touched_ = {y0, y1};
+  } else {
+    touched_ = {std::min(touched_.y0, y0), std::max(touched_.y1, y1)};
+  }
 }
 
 void Renderer::end() {
@@ -60,7 +91,10 @@ Frame* Renderer::target() const {
 void Renderer::settleClear() const {
   if (!clearPending_) return;
   clearPending_ = false;
-  if (target_) target_->clear(0, 0, 0, 255);
+  if (target_) {
+    target_->clear(0, 0, 0, 255);
+    touch(0, target_->height);
+  }
 }
 
 bool Renderer::clipIsWholeFrame() const {
@@ -124,12 +158,13 @@ void Renderer::renderSubtree(Node* node, const Affine& parentWorld) {
   if (!sorted)
     std::stable_sort(items.begin(), items.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.globalZ < b.globalZ; });
+  occlude(items);
   // Keep everything alive while drawing, whatever a draw call does to the tree.
   for (auto& it : items) it.node->retain();
   std::size_t clipDepth = clips_.size();
   ++depth_;
   for (auto& it : items) {
-    if (it.clip.x0 >= it.clip.x1 || it.clip.y0 >= it.clip.y1) continue;
+    if (it.hidden || it.clip.x0 >= it.clip.x1 || it.clip.y0 >= it.clip.y1) continue;
     clips_.push_back(it.clip);
     it.node->draw(*this, it.world);
     clips_.resize(clipDepth);
@@ -137,6 +172,78 @@ void Renderer::renderSubtree(Node* node, const Affine& parentWorld) {
   --depth_;
   for (auto& it : items) it.node->release();
   items.swap(lists_[depth_]);
+}
+
+void Renderer::occlude(std::vector<DrawItem>& items) const {
+  // From the last item back: the rectangles that items drawn later replace. Drawing under
+  // one of them, whatever it does to those pixels, is overwritten, so it is left out. A few
+  // of the largest rectangles are kept; full-screen backdrops are what matters.
+  constexpr int kKept = 4;
+  Clip covers[kKept];
+  long long areas[kKept] = {};
+  int n = 0;
+  for (std::size_t k = items.size(); k-- > 0;) {
+    DrawItem& it = items[k];
+    Clip c = it.clip;
+    if (c.x0 >= c.x1 || c.y0 >= c.y1) continue;
+    Rect px;
+    bool replaces = false;
+    if (it.node->drawnArea(*this, it.world, px, replaces)) {
+      c = {std::max(c.x0, int(px.minX())), std::max(c.y0, int(px.minY())),
+           std::min(c.x1, int(px.maxX())), std::min(c.y1, int(px.maxY()))};
+      if (c.x0 >= c.x1 || c.y0 >= c.y1) continue;  // draws nothing in its clip
+    } else {
+      replaces = false;
+    }
+    for (int i = 0; i < n && !it.hidden; ++i)
+      it.hidden = covers[i].x0 <= c.x0 && covers[i].y0 <= c.y0 && covers[i].x1 >= c.x1 &&
+                  covers[i].y1 >= c.y1;
+    if (it.hidden || !replaces) continue;
+    const long long area = static_cast<long long>(c.x1 - c.x0) * (c.y1 - c.y0);
+    int slot = n;
+    if (n < kKept) {
+      ++n;
+    } else {
+      slot = 0;
+      for (int i = 1; i < n; ++i)
+        if (areas[i] < areas[slot]) slot = i;
+      if (area <= areas[slot]) continue;
+    }
+    covers[slot] = c;
+    areas[slot] = area;
+  }
+}
+
+bool Renderer::quadArea(const Texture* tex, const Rect& texRect, Size size, const Affine& world,
+                        Color4B tint, BlendFunc blend, bool flipX, bool flipY, Rect& pixels,
+                        bool& replaces) const {
+  if (!target_ || !(size.width > 0) || !(size.height > 0)) return false;
+  Rect src = texRect;
+  Affine m = view_ * world;
+  if (tex) {
+    if (texRect.size.width <= 0 || texRect.size.height <= 0) return false;
+    if (tex->getWidth() <= 0 || tex->getHeight() <= 0) return false;
+    if (tex->byteSize() != static_cast<std::size_t>(tex->getWidth()) * tex->getHeight() * 4)
+      return false;
+    m = m * textureToQuad(texRect, size, flipX, flipY);
+  } else {
+    src = {0, 0, size.width, size.height};
+  }
+  if (!(std::fabs(m.a * m.d - m.b * m.c) > 1e-12f)) return false;
+  Rect box = m.applyRect(src);
+  raster::PixelRect a = raster::pixelsOfBox(box.minX(), box.minY(), box.maxX(), box.maxY());
+  if (a.empty()) return false;
+  pixels = {float(a.x0), float(a.y0), float(a.x1 - a.x0), float(a.y1 - a.y0)};
+  const raster::Blend b = raster::resolveBlend(blend);
+  const float scale = std::max(std::fabs(m.a) + std::fabs(m.c), std::fabs(m.b) + std::fabs(m.d));
+  const bool upright = std::fabs(m.b) <= 1e-6f * scale && std::fabs(m.c) <= 1e-6f * scale;
+  if (tex) {
+    replaces = upright && b.op == raster::BlendOp::Over &&
+               raster::Modulate::fromTint(tint).identity && tex->isOpaque();
+  } else {
+    replaces = upright && b.op == raster::BlendOp::Over && tint.a == 255;
+  }
+  return true;
 }
 
 void Renderer::drawTexture(const Texture& tex, const Rect& texRect, Size size, const Affine& world,
@@ -149,14 +256,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& texRect, Size size, c
     raster::Blend b = raster::resolveBlend(blend);
     if (b.op != raster::BlendOp::Generic) return;
   }
-  // Texel space (rows from the top) to the quad's own space (y up), then to pixels.
-  float kx = size.width / texRect.size.width, ky = size.height / texRect.size.height;
-  Affine local;
-  local.a = flipX ? -kx : kx;
-  local.tx = flipX ? size.width + texRect.minX() * kx : -texRect.minX() * kx;
-  local.d = flipY ? ky : -ky;
-  local.ty = flipY ? -texRect.minY() * ky : size.height + texRect.minY() * ky;
-  Affine m = view_ * world * local;
+  Affine m = view_ * world * textureToQuad(texRect, size, flipX, flipY);
   Clip c = currentClip();
   raster::PixelRect clip{c.x0, c.y0, c.x1, c.y1};
   raster::Modulate mod = raster::Modulate::fromTint(tint);
@@ -167,7 +267,47 @@ void Renderer::drawTexture(const Texture& tex, const Rect& texRect, Size size, c
     else
       settleClear();
   }
-  raster::drawTexturedQuad(*target_, clip, tex, texRect, m, mod, b, *scratch_);
+  Rect box = m.applyRect(texRect);
+  raster::PixelRect area =
+      raster::pixelsOfBox(box.minX(), box.minY(), box.maxX(), box.maxY()).intersect(clip);
+  if (area.empty()) return;
+  touch(area.y0, area.y1);
+  if (keepSamples_)
+    raster::drawTexturedQuad(*target_, clip, tex, texRect, m, mod, b, *scratch_, *resampled_);
+  else
+    raster::drawTexturedQuad(*target_, clip, tex, texRect, m, mod, b, *scratch_);
+}
+
+void Renderer::drawTextureBatch(const Texture& tex, const Rect& texRect,
+                                const std::vector<BatchItem>& items, BlendFunc blend) {
+  if (!target_ || texRect.size.width <= 0 || texRect.size.height <= 0) return;
+  if (tex.getWidth() <= 0 || tex.getHeight() <= 0) return;
+  if (tex.byteSize() != static_cast<std::size_t>(tex.getWidth()) * tex.getHeight() * 4) return;
+  const raster::Blend b = raster::resolveBlend(blend);
+  Clip c = currentClip();
+  raster::PixelRect clip{c.x0, c.y0, c.x1, c.y1};
+  batch_.clear();
+  for (const BatchItem& it : items) {
+    if (it.size.width <= 0 || it.size.height <= 0) continue;
+    if (it.tint.a == 0 && b.op != raster::BlendOp::Generic) continue;
+    Affine m = view_ * it.world * textureToQuad(texRect, it.size, false, false);
+    raster::Modulate mod = raster::Modulate::fromTint(it.tint);
+    // As drawTexture: the first quad drawn settles the clear still owed.
+    if (clearPending_) {
+      if (clipIsWholeFrame() && raster::coversAndReplaces(clip, tex, texRect, m, mod, b))
+        clearPending_ = false;
+      else
+        settleClear();
+    }
+    Rect box = m.applyRect(texRect);
+    raster::PixelRect area =
+        raster::pixelsOfBox(box.minX(), box.minY(), box.maxX(), box.maxY()).intersect(clip);
+    if (area.empty()) continue;
+    touch(area.y0, area.y1);
+    batch_.push_back({m, mod});
+  }
+  if (!batch_.empty())
+    raster::drawTexturedQuads(*target_, clip, tex, texRect, batch_, b, *scratch_);
 }
 
 void Renderer::fillQuad(Size size, const Affine& world, Color4B color, BlendFunc blend) {
@@ -189,6 +329,11 @@ void Renderer::fillQuad(Size size, const Affine& world, Color4B color, BlendFunc
     else
       settleClear();
   }
+  Rect box = m.applyRect({0, 0, size.width, size.height});
+  raster::PixelRect area =
+      raster::pixelsOfBox(box.minX(), box.minY(), box.maxX(), box.maxY()).intersect(clip);
+  if (area.empty()) return;
+  touch(area.y0, area.y1);
   raster::fillQuad(*target_, clip, size.width, size.height, m, px, b);
 }
 

@@ -12,7 +12,9 @@ class Node;
 class Texture;
 namespace raster {
 struct Scratch;
-}
+struct ResampleCache;
+struct BatchQuad;
+}  // namespace raster
 
 enum class BlendFactor { Zero, One, SrcAlpha, OneMinusSrcAlpha, DstAlpha, OneMinusDstAlpha };
 
@@ -56,7 +58,8 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  /// Draws a whole scene into the frame with the exact-fit mapping of `designSize`.
+  /// Draws a whole scene into the frame with the exact-fit mapping of `designSize`. Large
+  /// upright pictures drawn as in the scene's frame before reuse their samples.
   void renderScene(Node* root, Frame& frame, Size designSize);
   /// Starts drawing into `target` with a world-to-pixel mapping.
   void begin(Frame* target, const Affine& view);
@@ -68,13 +71,35 @@ class Renderer {
   /// of `size` design units whose bottom-left is the origin of `world`.
   void drawTexture(const Texture& tex, const Rect& texRect, Size size, const Affine& world,
                    Color4B tint, BlendFunc blend, bool flipX, bool flipY);
+  /// One quad of drawTextureBatch: a quad of `size` design units under `world`, tinted.
+  struct BatchItem {
+    Size size;
+    Affine world;
+    Color4B tint;
+  };
+  /// Draws quads of one picture (all of texRect, unflipped) in order, each as drawTexture
+  /// would, as one batch (see raster::drawTexturedQuads).
+  void drawTextureBatch(const Texture& tex, const Rect& texRect,
+                        const std::vector<BatchItem>& items, BlendFunc blend);
   /// Fills a quad of `size` under `world` with a colour (straight alpha in `color.a`).
   void fillQuad(Size size, const Affine& world, Color4B color, BlendFunc blend);
+  /// The pixels a drawTexture or fillQuad call (tex nullptr) with these arguments would
+  /// stay within, as Node::drawnArea gives them, and whether it would replace them all. False
+  /// when it would draw nothing.
+  bool quadArea(const Texture* tex, const Rect& texRect, Size size, const Affine& world,
+                Color4B tint, BlendFunc blend, bool flipX, bool flipY, Rect& pixels,
+                bool& replaces) const;
   /// Restricts drawing to a node's content rectangle (clips nest).
   void pushClip(Size size, const Affine& world);
   void popClip();
 
   const Affine& view() const { return view_; }
+  /// The rows [y0, y1) (from the top) that drawing may have changed since begin(); y0 >= y1
+  /// when nothing was drawn.
+  struct Rows {
+    int y0 = 0, y1 = 0;
+  };
+  Rows touchedRows() const { return touched_; }
   /// The frame being drawn into (ready for direct writes).
   Frame* target() const;
 
@@ -92,14 +117,20 @@ class Renderer {
     Node* node;
     Affine world;
     Clip clip;
+    bool hidden = false;  // covered by a later item that replaces all it could draw
   };
+  /// Marks the items whose drawing later items replace entirely.
+  void occlude(std::vector<DrawItem>& items) const;
   void collect(Node* node, const Affine& parentWorld, float globalZ, const Clip& clip,
                std::vector<DrawItem>& out);
   /// Clears the frame if renderScene's clearing is still owed.
   void settleClear() const;
   bool clipIsWholeFrame() const;
 
+  void touch(int y0, int y1) const;
+
   Frame* target_ = nullptr;
+  mutable Rows touched_;
   // renderScene's clear is put off until something needs the frame: an opaque picture that
   // covers it all makes the clear unnecessary.
   mutable bool clearPending_ = false;
@@ -109,6 +140,10 @@ class Renderer {
   Affine view_;
   std::vector<Clip> clips_;
   std::unique_ptr<raster::Scratch> scratch_;
+  std::vector<raster::BatchQuad> batch_;
+  // Scenes drawn frame after frame keep the samples of their large upright pictures.
+  std::unique_ptr<raster::ResampleCache> resampled_;
+  bool keepSamples_ = false;
 };
 
 }  // namespace engine

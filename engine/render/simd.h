@@ -62,6 +62,16 @@ inline V mul16(V a, V b) { return _mm_mullo_epi16(a, b); }
 inline V mulhiU16(V a, V b) { return _mm_mulhi_epu16(a, b); }
 /// High half of the signed 16 x 16 bit product.
 inline V mulhiS16(V a, V b) { return _mm_mulhi_epi16(a, b); }
+/// The signed product over 32768, rounded: (a b + 16384) >> 15 (SSSE3's mulhrs, from
+/// SSE2's halves: the high half doubled plus the carry the low half makes).
+inline V mulhrs(V a, V b) {
+  V hi = _mm_mulhi_epi16(a, b), lo = _mm_mullo_epi16(a, b);
+  V carry = _mm_add_epi16(
+      _mm_srli_epi16(lo, 15),
+      _mm_srli_epi16(
+          _mm_add_epi16(_mm_and_si128(lo, _mm_set1_epi16(0x7FFF)), _mm_set1_epi16(0x4000)), 15));
+  return _mm_add_epi16(_mm_slli_epi16(hi, 1), carry);
+}
 template <int n>
 inline V srl16(V a) {
   return _mm_srli_epi16(a, n);
@@ -253,6 +263,11 @@ inline V mulhiS16(V a, V b) {
   for (int i = 0; i < 8; ++i) r[i] = int16_t((int32_t(x[i]) * y[i]) >> 16);
   return (V)r;
 }
+inline V mulhrs(V a, V b) {
+  S16 x = (S16)a, y = (S16)b, r;
+  for (int i = 0; i < 8; ++i) r[i] = int16_t((int32_t(x[i]) * y[i] + 0x4000) >> 15);
+  return (V)r;
+}
 template <int n>
 inline V srl16(V a) {
   return (V)((U16)a >> n);
@@ -298,7 +313,8 @@ inline V dupEven32(V a) { return (V)__builtin_shufflevector((U32)a, (U32)a, 0, 0
 
 /// x / 255 rounded, for 16-bit lanes x up to 65025.
 inline V div255(V x) { return mulhiU16(add16(x, splat16(128)), splat16(257)); }
-/// a + (b - a) w / 256 in 16-bit lanes of values 0..255, with `w7` holding w << 7 (w 0..255).
-inline V lerp(V a, V b, V w7) { return add16(a, mulhiS16(sll16<1>(sub16(b, a)), w7)); }
+/// a + (b - a) w / 256, rounded, in 16-bit lanes of values 0..255, with `w7` holding w << 7
+/// (w 0..255).
+inline V lerp(V a, V b, V w7) { return add16(a, mulhrs(sub16(b, a), w7)); }
 
 }  // namespace engine::simd

@@ -53,6 +53,13 @@ void Sprite::draw(Renderer& r, const Affine& world) {
                 blend_, flipX_, flipY_);
 }
 
+bool Sprite::drawnArea(const Renderer& r, const Affine& world, Rect& pixels, bool& replaces) const {
+  if (!texture_) return false;
+  Color3B c = getColor();
+  return r.quadArea(texture_.get(), rect_, getContentSize(), world,
+                    Color4B(c.r, c.g, c.b, getOpacity()), blend_, flipX_, flipY_, pixels, replaces);
+}
+
 std::string Sprite::describe() const {
   if (file_.empty()) return {};
   return "pic=\"" + file_ + "\"";
@@ -77,6 +84,13 @@ RefPtr<ColorLayer> ColorLayer::create(Color4B color, float width, float height) 
 void ColorLayer::draw(Renderer& r, const Affine& world) {
   Color3B c = getColor();
   r.fillQuad(getContentSize(), world, Color4B(c.r, c.g, c.b, getOpacity()), blend_);
+}
+
+bool ColorLayer::drawnArea(const Renderer& r, const Affine& world, Rect& pixels,
+                           bool& replaces) const {
+  Color3B c = getColor();
+  return r.quadArea(nullptr, {}, getContentSize(), world, Color4B(c.r, c.g, c.b, getOpacity()),
+                    blend_, false, false, pixels, replaces);
 }
 
 }  // namespace engine

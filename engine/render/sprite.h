@@ -39,6 +39,8 @@ class Sprite : public Node {
   BlendFunc getBlendFunc() const { return blend_; }
 
   void draw(Renderer& r, const Affine& world) override;
+  bool drawnArea(const Renderer& r, const Affine& world, Rect& pixels,
+                 bool& replaces) const override;
   /// `pic="FILE"` for dumps.
   std::string describe() const override;
   std::string pictureName() const override { return file_; }
@@ -58,6 +60,8 @@ class ColorLayer : public Layer {
   static RefPtr<ColorLayer> create(Color4B color, float width, float height);
   const char* kind() const override { return "Layer"; }
   void draw(Renderer& r, const Affine& world) override;
+  bool drawnArea(const Renderer& r, const Affine& world, Rect& pixels,
+                 bool& replaces) const override;
   void setBlendFunc(BlendFunc b) { blend_ = b; }
   BlendFunc getBlendFunc() const { return blend_; }
 

@@ -2,6 +2,7 @@
 /// Pictures in memory (premultiplied RGBA8) and the cache that loads each file once.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,14 +41,21 @@ class Texture : public Ref {
     contentChanged();
     return pixels_;
   }
+  /// The pixels for a writer that then says which rows it changed through rowsChanged().
+  std::vector<uint8_t>& pixelsToChange() { return pixels_; }
   /// Marks the picture as changed (for writers that kept a pointer from mutableData()).
-  void contentChanged() {
-    analysed_ = false;
-    revision_ = nextRevision();
-  }
+  void contentChanged() { rowsChanged(0, height_); }
+  /// Marks rows [y0, y1) (from the top) as changed: only they are analysed again.
+  void rowsChanged(int y0, int y1);
   /// Changes whenever the pixels may have changed; no two pictures ever share a value, so
   /// whatever is worked out from the pixels can be kept under it.
   uint64_t revision() const { return revision_; }
+  /// Never shared by two pictures, whatever becomes of them.
+  uint64_t id() const { return id_; }
+  /// True when a row of [y0, y1) changed after the picture had revision `since` (true as
+  /// well for rows whose changes it did not follow yet: rows are followed from the first
+  /// time this is asked).
+  bool rowsChangedAfter(uint64_t since, int y0, int y1) const;
   /// The file name it was loaded from ("" for made ones).
   const std::string& getName() const { return name_; }
   void setName(const std::string& n) { name_ = n; }
@@ -71,10 +79,21 @@ class Texture : public Ref {
   std::string name_;
   bool placeholder_ = false;
   uint64_t revision_ = nextRevision();
-  mutable bool analysed_ = false;
-  mutable bool opaque_ = false;
+  uint64_t id_ = revision_;
+  // Per row, the revision that last changed it (empty until rowsChangedAfter is asked).
+  mutable std::vector<uint64_t> rowRevisions_;
+  // Rows [dirtyY0_, dirtyY1_) have changed since they were last analysed; the spans and
+  // row flags of the others hold.
+  mutable int dirtyY0_ = 0, dirtyY1_ = 0;
+  mutable bool analysedOnce_ = false;
+  mutable int notOpaqueRows_ = 0;
   mutable std::vector<RowSpan> spans_;
+  mutable std::vector<uint8_t> rowOpaque_;
 };
+
+/// The file of the asset root that lists, per screen, the pictures the screen loads (written
+/// when the assets are built): a line "[key]" starts a screen, each line after it is a name.
+constexpr const char* kScreenListsFile = "picture_lists.txt";
 
 /// Loads pictures by bare name through the search folders, once per name.
 class TextureCache {
@@ -84,15 +103,60 @@ class TextureCache {
   Texture* addImage(const std::string& name);
   /// True when the name is cached (placeholder or not).
   bool contains(const std::string& name) const { return cache_.count(name) != 0; }
-  /// Forgets every picture: the next addImage reads the file again.
+  /// Forgets every picture, prepared ones too: the next addImage reads the file again.
   void removeAllTextures();
-  /// Forgets pictures that nothing else holds.
+  /// Forgets pictures that nothing else holds. The loop does this at the end of every frame
+  /// that replaced the running scene, once the old scene is gone.
   void removeUnusedTextures();
   void removeTextureForKey(const std::string& name);
   std::size_t size() const { return cache_.size(); }
+  /// Bytes of pixels that the cached pictures hold.
+  std::size_t byteSize() const;
+
+  /// Reads and decodes pictures on a background thread, so that addImage later takes each
+  /// one ready (the lookup it traces and the file it reads are the same; a file changed in
+  /// between is read again). Names already asked for are skipped; cached ones are kept from
+  /// being released with the scene that holds them now. A picture asked
+  /// for before it is ready loads at once, as without preparing. Prepared pictures that no
+  /// addImage takes are dropped at the second scene change after they were asked for (the
+  /// one that starts the scene they were for, when a loading screen asks).
+  void prepare(const std::vector<std::string>& names);
+  /// True while asked-for pictures are still being read or decoded.
+  bool preparing() const;
+  /// Pictures prepared and not yet taken.
+  std::size_t preparedCount() const;
+
+  // --- what each screen loads, so that a loading screen can prepare the next one ----------
+  /// Pictures asked for from now on (until the next call) are the screen `key`'s.
+  void recordScreen(const std::string& key);
+  /// Prepares the pictures of screen `key`: every one it has asked for in this run, and those
+  /// the asset tree's kScreenListsFile recorded for it.
+  void prepareScreen(const std::string& key);
+  /// The pictures known for screen `key`, in the order first asked for.
+  std::vector<std::string> screenPictures(const std::string& key);
+  /// Every screen's pictures in the form of kScreenListsFile.
+  std::string screenListsText() const;
+  /// Forgets what screens were seen to load, as at the start of a run (the file is read
+  /// again when next needed).
+  void forgetScreens();
 
  private:
+  TextureCache();
+  struct Preparation;
+  struct ScreenList {
+    std::vector<std::string> names;
+    std::set<std::string> known;
+    void add(const std::string& n) {
+      if (known.insert(n).second) names.push_back(n);
+    }
+  };
+  void sceneReleased();
+  void readScreenLists();
   std::map<std::string, RefPtr<Texture>> cache_;
+  std::map<std::string, ScreenList> screens_;
+  std::string recording_;
+  bool screenListsRead_ = false;
+  Preparation* prep_ = nullptr;  // made on first use; lives as long as the process
 };
 
 }  // namespace engine

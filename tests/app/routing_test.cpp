@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "app/Loading.h"
 #include "app/app_delegate.h"
 #include "app/scene_table.h"
 #include "engine/core/game_loop.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/label.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "game_fixture.h"
 
 using engine::Label;
@@ -194,6 +200,52 @@ TEST(Loading, SplashAndNormalScreensOnATallSurface) {
   EXPECT_NEAR(icon->getScaleX(), 0.95f, 1e-3);
   g.h.stepFrames(60);
   EXPECT_NEAR(icon->getScaleX(), 1.0f, 1e-3);
+}
+
+// While it shows, the loading screen reads the pictures of the screen it leads to (from the
+// list the asset build recorded), and that screen is built from them.
+TEST(Loading, ReadsTheNextScreensPicturesAhead) {
+  GameFixture g;
+  g.launch();
+  engine::TextureCache& cache = engine::TextureCache::get();
+  cache.forgetScreens();
+  ASSERT_FALSE(cache.screenPictures("scene 4").empty()) << "no recorded list in the asset tree";
+  NextScene(4);
+  g.h.stepFrames(1);
+  // Waited for, not timed: a bound far beyond any real decode keeps a fault from hanging.
+  for (int i = 0; i < 30000 && cache.preparing(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_FALSE(cache.preparing());
+  const std::size_t ready = cache.preparedCount();
+  EXPECT_GT(ready, 10u);
+  g.h.advance(5);
+  ASSERT_EQ(g.screen(), "Manicure");
+  EXPECT_LT(cache.preparedCount(), ready) << "the manicure took its pictures from those read";
+  EXPECT_TRUE(cache.contains("MCbg.jpg"));
+  // What it loaded is on its list for the next visit.
+  const auto list = cache.screenPictures("scene 4");
+  EXPECT_NE(std::find(list.begin(), list.end(), "MChand.png"), list.end());
+}
+
+// The loading screen's own pictures are kept from one loading screen to the next, through
+// the screen between them, instead of being read again each time.
+TEST(Loading, KeepsItsOwnPicturesForTheNextLoadingScreen) {
+  GameFixture g;
+  g.launch();
+  auto backdrop = [&] {
+    auto* s = dynamic_cast<engine::Sprite*>(g.h.findByPicture("QuillfenLodingBG.jpg"));
+    return s && s->getTexture() ? s->getTexture()->id() : 0;
+  };
+  NextScene(0);
+  g.h.stepFrames(1);
+  const uint64_t first = backdrop();
+  ASSERT_NE(first, 0u);
+  g.h.advance(6);
+  ASSERT_EQ(g.screen(), "LevelScreen");
+  NextScene(100);
+  g.h.stepFrames(1);
+  ASSERT_EQ(g.screen(), "Loading");
+  EXPECT_EQ(backdrop(), first);
 }
 
 TEST(Routing, UnknownCodesLeaveTheLoadingScreenWhereItIs) {

@@ -11,6 +11,7 @@
 
 #include "engine/core/game_loop.h"
 #include "engine/core/random.h"
+#include "engine/render/image_io.h"
 #include "engine/render/raster.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
@@ -28,7 +29,7 @@ uint32_t pack(const int v[4]) {
   return uint32_t(v[0]) | uint32_t(v[1]) << 8 | uint32_t(v[2]) << 16 | uint32_t(v[3]) << 24;
 }
 // a + (b - a) w / 256, rounded down.
-int mix(int a, int b, int w) { return a + (((b - a) * w) >> 8); }
+int mix(int a, int b, int w) { return a + (((b - a) * w + 128) >> 8); }
 int div255(int x) { return ((x + 128) * 257) >> 16; }
 
 // Vertical mixes first, then across: how turned quads sample.
@@ -490,6 +491,166 @@ TEST_F(RasterKernels, UprightDrawsKeepToTheArithmetic) {
       }
     EXPECT_GT(drawn, 100);
   }
+}
+
+// --- pictures: premultiplying and the analysis of their rows ------------------------------
+
+TEST_F(RasterKernels, PremultiplyingRoundsAsTheScalarRule) {
+  // Every colour with every alpha, in rows whose lengths meet every way a row can end.
+  std::vector<uint8_t> straight;
+  for (int a = 0; a < 256; ++a)
+    for (int c = 0; c < 256; ++c) {
+      const uint8_t px[4] = {uint8_t(c), uint8_t(255 - c), uint8_t(c ^ 0x5A), uint8_t(a)};
+      straight.insert(straight.end(), px, px + 4);
+    }
+  for (const KernelSet& ks : kernelSets())
+    for (std::size_t n : {std::size_t(65536), std::size_t(1), std::size_t(7), std::size_t(13)}) {
+      SCOPED_TRACE(std::string(ks.name) + ", " + std::to_string(n) + " pixels");
+      std::vector<uint8_t> got(straight.begin(), straight.begin() + n * 4);
+      ks.table->premultiply(got.data(), n);
+      for (std::size_t i = 0; i < n * 4; ++i) {
+        const uint8_t a = straight[i | 3];
+        const uint8_t want = i % 4 == 3 ? a : premultiplyChannel(straight[i], a);
+        ASSERT_EQ(got[i], want) << "byte " << i;
+      }
+    }
+}
+
+// The plain rule: the first and last pixel that is not (0, 0, 0, 0), and whether every pixel
+// has alpha 255.
+void plainRowSpan(const std::vector<uint32_t>& row, int& x0, int& x1, bool& opaque) {
+  const int n = static_cast<int>(row.size());
+  x0 = 0;
+  while (x0 < n && row[x0] == 0) ++x0;
+  x1 = n;
+  while (x1 > x0 && row[x1 - 1] == 0) --x1;
+  if (x0 == x1) x0 = x1 = 0;
+  opaque = true;
+  for (uint32_t p : row) opaque = opaque && (p >> 24) == 255;
+}
+
+TEST_F(RasterKernels, RowSpansFindTheVisiblePixels) {
+  const uint32_t opaque = 0xFF102030, faint = 0x01000000, seeThrough = 0x80404040;
+  for (const KernelSet& ks : kernelSets())
+    for (int n = 0; n <= kLongest; ++n) {
+      SCOPED_TRACE(std::string(ks.name) + ", " + std::to_string(n) + " pixels");
+      std::vector<std::vector<uint32_t>> rows = {std::vector<uint32_t>(n, 0),
+                                                 std::vector<uint32_t>(n, opaque)};
+      // One pixel anywhere, a gap anywhere, a see-through pixel in an opaque row, random.
+      for (int i = 0; i < n; ++i) {
+        rows.push_back(std::vector<uint32_t>(n, 0));
+        rows.back()[i] = faint;
+        rows.push_back(std::vector<uint32_t>(n, opaque));
+        rows.back()[i] = 0;
+        rows.push_back(std::vector<uint32_t>(n, opaque));
+        rows.back()[i] = seeThrough;
+      }
+      for (int r = 0; r < 8; ++r) {
+        rows.push_back(randomPixels(n));
+        if (n > 2) rows.back().front() = rows.back().back() = 0;
+      }
+      for (const auto& row : rows) {
+        int x0, x1, w0, w1;
+        bool o, wo;
+        plainRowSpan(row, w0, w1, wo);
+        std::vector<uint32_t> copy = row;
+        ks.table->rowSpan(bytes(copy), n, x0, x1, o);
+        ASSERT_EQ(x0, w0);
+        ASSERT_EQ(x1, w1);
+        ASSERT_EQ(o, wo);
+      }
+    }
+}
+
+// Writers that say which rows they changed get the same analysis as a picture worked out
+// afresh, however their changes follow each other.
+TEST_F(RasterKernels, ChangedRowsAreAnalysedAgain) {
+  const int w = 21, h = 17;
+  auto pic = Texture::create(w, h);
+  auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    auto fresh = Texture::create(w, h);
+    std::copy(pic->data(), pic->data() + pic->byteSize(), fresh->mutableData());
+    ASSERT_EQ(pic->isOpaque(), fresh->isOpaque());
+    for (int y = 0; y < h; ++y) {
+      ASSERT_EQ(pic->rowSpans()[y].x0, fresh->rowSpans()[y].x0) << "row " << y;
+      ASSERT_EQ(pic->rowSpans()[y].x1, fresh->rowSpans()[y].x1) << "row " << y;
+    }
+  };
+  auto fillRows = [&](int y0, int y1, uint32_t px) {
+    uint8_t* p = pic->pixelsToChange().data();
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < w; ++x) std::memcpy(p + (y * w + x) * 4, &px, 4);
+    pic->rowsChanged(y0, y1);
+  };
+  check("blank");
+  fillRows(0, h, 0xFF336699);
+  check("all opaque");
+  fillRows(3, 5, 0);
+  check("two blank rows");
+  {
+    uint8_t* p = pic->pixelsToChange().data();
+    p[(9 * w + 20) * 4 + 3] = 10;
+    p[(10 * w + 0) * 4 + 0] = 0;
+    std::memset(p + (11 * w) * 4, 0, 5 * 4);
+    pic->rowsChanged(11, 12);
+    pic->rowsChanged(9, 11);  // two changes before the next look
+  }
+  check("a see-through pixel, a row cut short");
+  fillRows(0, h, 0xFF000000);
+  check("opaque again");
+  pic->rowsChanged(-4, 2);
+  pic->rowsChanged(h - 1, h + 9);  // outside the picture: clamped
+  check("ranges reaching outside");
+  pic->contentChanged();
+  check("the whole picture");
+}
+
+// A batch draws each of its quads as drawTexturedQuad draws it, in order, whether it is
+// drawn by one thread or shared out by rows (the large batches here are shared out when the
+// processor has more than one core).
+TEST_F(RasterKernels, BatchesDrawEachQuadAsItsOwnDrawDoes) {
+  const int W = 640, H = 700;
+  auto pic = Texture::create(24, 18);
+  {
+    std::vector<uint32_t> px = randomPixels(24 * 18);
+    std::memcpy(pic->mutableData(), px.data(), px.size() * 4);
+  }
+  const Rect rect(0, 0, 24, 18);
+  for (int count : {1, 7, 2000}) {
+    for (BlendOp op : {BlendOp::Over, BlendOp::Add, BlendOp::Erase}) {
+      SCOPED_TRACE(std::to_string(count) + " quads, op " + std::to_string(opIndex(op)));
+      Blend blend;
+      blend.op = op;
+      blend.src = op == BlendOp::Erase ? BlendFactor::Zero : BlendFactor::One;
+      blend.dst = op == BlendOp::Add ? BlendFactor::One : BlendFactor::OneMinusSrcAlpha;
+      std::vector<BatchQuad> quads;
+      for (int i = 0; i < count; ++i) {
+        // Turned, upright, mirrored and shrunk quads, some reaching past the frame.
+        const float k = 0.4f + (engine::randomU32() % 300) / 100.0f;
+        const float turn = i % 3 == 0 ? 0 : (engine::randomU32() % 360) * 0.0174533f;
+        const float x = float(engine::randomU32() % (W + 40)) - 20;
+        const float y = float(engine::randomU32() % (H + 40)) - 20;
+        const float c = std::cos(turn) * k, s = std::sin(turn) * k;
+        Affine m{c, s, -s * (i % 5 == 0 ? -1.0f : 1.0f), c, x, y};
+        const Color4B tint{uint8_t(engine::randomU32()), uint8_t(engine::randomU32()),
+                           uint8_t(engine::randomU32()), uint8_t(engine::randomU32() | 1)};
+        quads.push_back({m, i % 4 == 0 ? Modulate{} : Modulate::fromTint(tint)});
+      }
+      Frame one, batch;
+      one.resize(W, H);
+      std::vector<uint32_t> start = randomPixels(W * H);
+      std::memcpy(one.pixels.data(), start.data(), start.size() * 4);
+      batch = one;
+      const PixelRect clip{0, 0, W, H};
+      Scratch a, b;
+      for (const BatchQuad& q : quads)
+        drawTexturedQuad(one, clip, *pic, rect, q.m, q.mod, blend, a);
+      drawTexturedQuads(batch, clip, *pic, rect, quads, blend, b);
+      ASSERT_EQ(one.pixels, batch.pixels);
+    }
+  }
+  EXPECT_GE(batchThreads(), 1);
 }
 
 // --- erasers -------------------------------------------------------------------------------------

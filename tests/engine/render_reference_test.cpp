@@ -1,5 +1,6 @@
 // The renderer's fast paths against a plain floating-point reference: random pictures drawn
-// over random targets under many transforms, tints and blend functions.
+// over random targets under many transforms, tints and blend functions, each channel within
+// 2 of it and within a quarter of a unit on average.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -254,6 +255,7 @@ TEST(RendererReference, FastPathsMatchAPlainReference) {
       return tp[(y * tw + x) * 4 + ch] / 255.0f;
     };
     int checked = 0, bad = 0;
+    double errorSum = 0, signedSum = 0;
     for (int py = 0; py < kH; ++py)
       for (int px = 0; px < kW; ++px) {
         Vec2 local = toNode.apply({px + 0.5f, kH - (py + 0.5f)});
@@ -289,7 +291,12 @@ TEST(RendererReference, FastPathsMatchAPlainReference) {
           want[ch] =
               static_cast<int>(std::lround(std::min(1.0f, src[ch] * fs + dst[ch] * fd) * 255));
         ++checked;
-        if (!near(got, {want[0], want[1], want[2], want[3]}, 3)) {
+        const int gotCh[4] = {got.r, got.g, got.b, got.a};
+        for (int ch = 0; ch < 4; ++ch) {
+          errorSum += std::abs(gotCh[ch] - want[ch]);
+          signedSum += gotCh[ch] - want[ch];
+        }
+        if (!near(got, {want[0], want[1], want[2], want[3]}, 2)) {
           if (++bad <= 5)
             ADD_FAILURE() << "at " << px << "," << py << ": "
                           << near(got, {want[0], want[1], want[2], want[3]}, 3).message();
@@ -297,6 +304,10 @@ TEST(RendererReference, FastPathsMatchAPlainReference) {
       }
     EXPECT_EQ(bad, 0);
     EXPECT_GT(checked, 50);
+    // Within a quarter of a unit on average, and as often above as below: samples rounded
+    // down instead of to the nearest would be half a unit darker.
+    EXPECT_LE(errorSum / (4.0 * checked), 0.35);
+    EXPECT_LE(std::abs(signedSum / (4.0 * checked)), 0.25);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
 #include "engine/platform/files.h"
+#include "engine/render/erase_stroke.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
 #include "render_test_util.h"
@@ -117,6 +118,43 @@ TEST_F(RenderTextureTest, TemporarySpriteInNoSceneIsDrawnAndFreed) {
     EXPECT_EQ(temp->referenceCount(), 1);  // nothing kept it: it is freed here
   }
   EXPECT_EQ(rt->pixelAt(1, 1), Color4B(9, 9, 9, 255));
+}
+
+// Drawing passes and eraser strokes say which rows they changed: the picture's analysis (the
+// visible span of each row, whether it is opaque) stays that of the pixels as they are.
+TEST_F(RenderTextureTest, DrawingKeepsThePicturesAnalysisTrue) {
+  auto rt = RenderTexture::create(60, 44);
+  auto same = [&](const char* after) {
+    SCOPED_TRACE(after);
+    RefPtr<Texture> fresh = rt->snapshot();  // a copy, analysed from scratch
+    const Texture& live = *rt->getTexture();
+    ASSERT_EQ(live.isOpaque(), fresh->isOpaque());
+    for (int y = 0; y < 44; ++y) {
+      ASSERT_EQ(live.rowSpans()[y].x0, fresh->rowSpans()[y].x0) << "row " << y;
+      ASSERT_EQ(live.rowSpans()[y].x1, fresh->rowSpans()[y].x1) << "row " << y;
+    }
+  };
+  same("made");
+  rt->beginWithClear(0.2f, 0.4f, 0.6f, 1);
+  rt->end();
+  same("cleared to an opaque colour");
+  auto eraser = square(6, {255, 255, 255, 255}, 0, 0);
+  eraser->setBlendFunc(BlendFunc::eraser());
+  StrokeStyle style;
+  style.spacing = 1;
+  stampAlongPath(*rt, *eraser, {3, 40}, {55, 30}, style);
+  same("an eraser stroke near the top");
+  eraser->setRotation(30);
+  eraser->setPosition(58, 3);
+  rt->renderNode(eraser);
+  same("a turned eraser at the bottom corner");
+  rt->renderNode(square(9, {0, 90, 0, 90}, 20, 25));
+  same("a see-through square in the middle");
+  auto layer = ColorLayer::create({10, 20, 30, 255}, 60, 5);
+  rt->renderNode(layer);
+  same("an opaque band along the bottom");
+  rt->clear(0, 0, 0, 0);
+  same("cleared away");
 }
 
 TEST_F(RenderTextureTest, ShowsItsPictureCentredOnItsPosition) {

@@ -1,9 +1,12 @@
 // Pixel tests of the CPU renderer on tiny pictures.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/game_loop.h"
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
 #include "render_test_util.h"
 
@@ -353,6 +356,221 @@ TEST_F(RendererTest, ColorLayerDefaultsToTheWindow) {
   r.renderScene(layer, f, {768, 1024});
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 3; ++x) EXPECT_TRUE(near(pixel(f, x, y), {10, 20, 30, 255}, 0));
+}
+
+// --- occlusion ---------------------------------------------------------------------------------
+
+// A node that counts its draws and, like nodes that cannot say what they cover, lets the
+// renderer assume nothing of it.
+class CountingNode : public Node {
+ public:
+  int draws = 0;
+  void draw(Renderer& r, const Affine& world) override {
+    ++draws;
+    r.fillQuad({4, 4}, world, {200, 10, 10, 255}, BlendFunc::normal());
+  }
+};
+
+RefPtr<Texture> filled(int w, int h, Px p) {
+  auto t = Texture::create(w, h);
+  uint8_t* d = t->mutableData();
+  for (int i = 0; i < w * h; ++i) {
+    d[i * 4 + 0] = uint8_t(p.r);
+    d[i * 4 + 1] = uint8_t(p.g);
+    d[i * 4 + 2] = uint8_t(p.b);
+    d[i * 4 + 3] = uint8_t(p.a);
+  }
+  return t;
+}
+
+// Pictures under a later one that replaces all they could draw are left out; the frame is
+// the one drawing everything would give, and nothing that shows is left out.
+TEST_F(RendererTest, CoveredDrawingIsLeftOutWithoutChangingTheFrame) {
+  const int W = 24, H = 20;
+  struct Cover {
+    const char* name;
+    bool hides;  // the counting node under it is left out
+    std::function<RefPtr<Node>()> make;
+  };
+  auto sprite = [](Px p, float sx, float sy, std::function<void(Sprite*)> more = nullptr) {
+    return [=]() -> RefPtr<Node> {
+      auto s = Sprite::createWithTexture(filled(12, 10, p));
+      s->setAnchorPoint({0, 0});
+      s->setScale(sx, sy);
+      if (more) more(s.get());
+      return s;
+    };
+  };
+  const Cover covers[] = {
+      {"an opaque picture over the frame", true, sprite({10, 120, 30, 255}, 2, 2)},
+      {"the same, flipped", true,
+       sprite({10, 120, 30, 255}, 2, 2, [](Sprite* s) { s->setFlippedX(true); })},
+      {"an opaque picture short of the frame", false, sprite({10, 120, 30, 255}, 2, 1.9f)},
+      {"a see-through picture", false, sprite({10, 60, 15, 128}, 2, 2)},
+      {"a tinted picture", false,
+       sprite({10, 120, 30, 255}, 2, 2,
+              [](Sprite* s) {
+                s->setColor({255, 128, 255});
+              })},
+      {"a faded picture", false,
+       sprite({10, 120, 30, 255}, 2, 2, [](Sprite* s) { s->setOpacity(254); })},
+      {"an added picture", false,
+       sprite({10, 120, 30, 255}, 2, 2, [](Sprite* s) { s->setBlendFunc(BlendFunc::additive()); })},
+      {"a turned picture", false,
+       sprite({10, 120, 30, 255}, 4, 4,
+              [](Sprite* s) {
+                s->setAnchorPoint({0.5f, 0.5f});
+                s->setPosition(12, 10);
+                s->setRotation(10);
+              })},
+      {"an opaque colour layer", true,
+       [] {
+         return RefPtr<Node>(ColorLayer::create({1, 2, 3, 255}, 24, 20));
+       }},
+      {"a see-through colour layer", false,
+       [] {
+         return RefPtr<Node>(ColorLayer::create({1, 2, 3, 254}, 24, 20));
+       }},
+      {"an opaque render texture", true,
+       [] {
+         auto rt = RenderTexture::create(24, 20);
+         rt->clear(0.1f, 0.5f, 0.9f, 1);
+         rt->setPosition(12, 10);
+         return RefPtr<Node>(rt);
+       }},
+      {"a render texture with a hole", false,
+       [] {
+         auto rt = RenderTexture::create(24, 20);
+         rt->clear(0.1f, 0.5f, 0.9f, 1);
+         rt->getTexture()->pixelsToChange()[(5 * 24 + 7) * 4 + 3] = 0;
+         rt->getTexture()->rowsChanged(5, 6);
+         rt->setPosition(12, 10);
+         return RefPtr<Node>(rt);
+       }},
+  };
+  for (const Cover& c : covers) {
+    SCOPED_TRACE(c.name);
+    auto root = Scene::create();
+    root->setContentSize({float(W), float(H)});
+    auto back = Sprite::createWithTexture(filled(6, 5, {50, 50, 200, 255}));
+    back->setAnchorPoint({0, 0});
+    back->setScale(4, 4);
+    root->addChild(back);
+    auto counting = RefPtr<CountingNode>(new CountingNode());
+    counting->setPosition(3, 3);
+    root->addChild(counting);
+    auto under = Sprite::createWithTexture(filled(3, 3, {90, 0, 90, 200}));
+    under->setPosition(8, 8);
+    root->addChild(under);
+    root->addChild(c.make());
+    auto over = Sprite::createWithTexture(filled(3, 3, {0, 90, 90, 200}));
+    over->setPosition(15, 12);
+    root->addChild(over);
+
+    Frame got = draw(root, W, H);
+    EXPECT_EQ(counting->draws, c.hides ? 0 : 1);
+    // The same nodes drawn one at a time, each with nothing after it to hide it.
+    Frame want;
+    want.resize(W, H);
+    want.clear(0, 0, 0, 255);
+    Renderer r;
+    for (auto& kid : root->getChildren()) {
+      r.begin(&want, Renderer::exactFitView({float(W), float(H)}, W, H));
+      r.renderSubtree(kid, root->getNodeToWorldTransform());
+      r.end();
+    }
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        ASSERT_TRUE(near(pixel(got, x, y), pixel(want, x, y), 0)) << x << "," << y;
+  }
+}
+
+// --- samples kept between frames -----------------------------------------------------------
+
+// A renderer that draws a scene frame after frame keeps the samples of its large upright
+// pictures; whatever changes between frames, each frame is the one a fresh renderer draws.
+TEST_F(RendererTest, KeptSamplesDrawWhatSamplingAfreshDraws) {
+  const int W = 300, H = 420;  // large enough for pictures to keep their samples
+  engine::random().seed(3);
+  auto noise = [](int w, int h, bool opaque) {
+    auto t = Texture::create(w, h);
+    uint8_t* d = t->mutableData();
+    for (int i = 0; i < w * h; ++i) {
+      uint32_t r = engine::randomU32();
+      uint8_t a = opaque ? 255 : (r % 3 == 0 ? 0 : static_cast<uint8_t>(r >> 8));
+      for (int c = 0; c < 3; ++c)
+        d[i * 4 + c] = a ? static_cast<uint8_t>(engine::randomU32() % (a + 1)) : 0;
+      d[i * 4 + 3] = a;
+    }
+    return t;
+  };
+  auto root = Scene::create();
+  root->setContentSize({float(W), float(H)});
+  auto back = Sprite::createWithTexture(noise(130, 170, true));
+  back->setAnchorPoint({0, 0});
+  back->setScale(W / 130.0f, H / 170.0f);
+  root->addChild(back);
+  auto cover = RenderTexture::create(200, 260);
+  cover->beginWithClear(0.7f, 0.3f, 0.5f, 1);
+  cover->end();
+  cover->setPosition(150, 200);
+  cover->setScale(1.4f, 1.55f);
+  root->addChild(cover);
+  auto glass = Sprite::createWithTexture(noise(90, 110, false));
+  glass->setPosition(140, 230);
+  glass->setScale(3.0f, 2.8f);
+  root->addChild(glass);
+
+  Renderer kept;
+  auto stamp = Sprite::createWithTexture(noise(20, 20, false));
+  stamp->setBlendFunc(BlendFunc::eraser());
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } frames[] = {
+      {"first frame", [] {}},
+      {"the same again", [] {}},
+      {"and again", [] {}},
+      {"the cover erased along a few rows",
+       [&] {
+         stamp->setPosition(60, 130);
+         cover->renderNode(stamp);
+       }},
+      {"the cover erased at its top and bottom",
+       [&] {
+         stamp->setPosition(20, 250);
+         cover->renderNode(stamp);
+         stamp->setPosition(180, 4);
+         cover->renderNode(stamp);
+       }},
+      {"nothing changed", [] {}},
+      {"the cover cleared", [&] { cover->clear(0.1f, 0.9f, 0.2f, 0.6f); }},
+      {"the glass tinted and faded",
+       [&] {
+         glass->setColor({200, 120, 255});
+         glass->setOpacity(170);
+       }},
+      {"the glass added", [&] { glass->setBlendFunc(BlendFunc::additive()); }},
+      {"the glass replaces",
+       [&] {
+         glass->setBlendFunc({BlendFactor::One, BlendFactor::Zero});
+       }},
+      {"the glass moved", [&] { glass->setPosition(141.5f, 229); }},
+      {"the backdrop's picture changed",
+       [&] { back->getTexture()->mutableData()[(40 * 130 + 7) * 4] ^= 0x55; }},
+      {"once more as it is", [] {}},
+  };
+  Frame got, want;
+  got.resize(W, H);
+  want.resize(W, H);
+  for (const auto& f : frames) {
+    SCOPED_TRACE(f.name);
+    f.change();
+    kept.renderScene(root, got, {float(W), float(H)});
+    Renderer fresh;
+    fresh.renderScene(root, want, {float(W), float(H)});
+    ASSERT_EQ(got.pixels, want.pixels);
+  }
 }
 
 }  // namespace

@@ -3,9 +3,13 @@
 #include <stb_image_write.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
+#include "engine/core/game_loop.h"
+#include "engine/core/layer.h"
 #include "engine/platform/files.h"
 #include "engine/platform/log.h"
 #include "engine/render/image_io.h"
@@ -196,6 +200,150 @@ TEST_F(PictureFiles, EmptyingUnusedKeepsPicturesInUse) {
   EXPECT_TRUE(TextureCache::get().contains("a.png"));
   EXPECT_FALSE(TextureCache::get().contains("b.png"));
   EXPECT_EQ(TextureCache::get().addImage("a.png"), held->getTexture());
+}
+
+// --- releasing and preparing -----------------------------------------------------------------
+
+// The background thread's work is waited for, not timed: a bound far beyond any real decode
+// keeps a broken preparation from hanging the run.
+bool preparationEnds() {
+  for (int i = 0; i < 30000 && TextureCache::get().preparing(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return !TextureCache::get().preparing();
+}
+
+TEST_F(PictureFiles, SceneChangesReleaseWhatOnlyTheOldSceneUsed) {
+  for (const char* n : {"kept.png", "old.png", "loose.png", "new.png"})
+    writeFile(dir_ / "pics" / n, pngOf(1, 1, {9, 9, 9, 255}));
+  GameLoop& loop = GameLoop::get();
+  loop.reset();
+  auto first = Scene::create();
+  first->addChild(Sprite::create("kept.png"));
+  first->addChild(Sprite::create("old.png"));
+  loop.runWithScene(first);
+  loop.step();
+  TextureCache::get().addImage("loose.png");  // held by nothing but the cache
+  loop.step();
+  EXPECT_TRUE(TextureCache::get().contains("loose.png")) << "kept while no scene changes";
+
+  auto second = Scene::create();
+  second->addChild(Sprite::create("kept.png"));
+  second->addChild(Sprite::create("new.png"));
+  Texture* kept = TextureCache::get().addImage("kept.png");
+  loop.replaceScene(second);
+  first = nullptr;
+  second = nullptr;
+  loop.step();
+  EXPECT_TRUE(TextureCache::get().contains("kept.png"));
+  EXPECT_TRUE(TextureCache::get().contains("new.png"));
+  EXPECT_FALSE(TextureCache::get().contains("old.png"));
+  EXPECT_FALSE(TextureCache::get().contains("loose.png"));
+  EXPECT_EQ(TextureCache::get().addImage("kept.png"), kept) << "the same picture, not read again";
+  loop.reset();
+}
+
+TEST_F(PictureFiles, PreparedPicturesAreTakenAsTheyWouldHaveLoaded) {
+  std::vector<uint8_t> px;
+  for (int i = 0; i < 6 * 5; ++i) {
+    const uint8_t p[4] = {uint8_t(i * 7), uint8_t(200 - i), uint8_t(i * 31), uint8_t(i * 8)};
+    px.insert(px.end(), p, p + 4);
+  }
+  writeFile(dir_ / "pics" / "ahead.png", pngOf(6, 5, px));
+  std::vector<std::string> looked;
+  Files::get().onLookup = [&](const std::string& n, bool) { looked.push_back(n); };
+  TextureCache::get().prepare({"ahead.png", "ahead.png", "/an/absolute/name.png"});
+  ASSERT_TRUE(preparationEnds());
+  EXPECT_TRUE(looked.empty()) << "preparing looks nothing up in the game's trace";
+  EXPECT_EQ(TextureCache::get().preparedCount(), 1u);
+  EXPECT_FALSE(TextureCache::get().contains("ahead.png"));
+
+  Texture* t = TextureCache::get().addImage("ahead.png");
+  Files::get().onLookup = nullptr;
+  EXPECT_EQ(looked, std::vector<std::string>{"ahead.png"});
+  EXPECT_EQ(TextureCache::get().preparedCount(), 0u);
+  EXPECT_EQ(t->getName(), "ahead.png");
+  auto direct = Texture::decode(pngOf(6, 5, px));
+  ASSERT_EQ(t->byteSize(), direct->byteSize());
+  EXPECT_TRUE(std::equal(t->data(), t->data() + t->byteSize(), direct->data()));
+  EXPECT_EQ(TextureCache::get().addImage("ahead.png"), t);
+  EXPECT_TRUE(lines_.empty());
+}
+
+TEST_F(PictureFiles, PreparedPicturesFollowTheFiles) {
+  // A file changed after it was read ahead is read again; one removed is missing, one that
+  // is broken or missing logs only when the game loads it.
+  writeFile(dir_ / "pics" / "changed.png", pngOf(1, 1, {255, 0, 0, 255}));
+  writeFile(dir_ / "pics" / "removed.png", pngOf(1, 1, {255, 0, 0, 255}));
+  writeFile(dir_ / "pics" / "broken.png", std::string(100, '\x01'));
+  TextureCache::get().prepare({"changed.png", "removed.png", "broken.png", "absent.png"});
+  ASSERT_TRUE(preparationEnds());
+  EXPECT_TRUE(lines_.empty());
+  writeFile(dir_ / "pics" / "changed.png", pngOf(2, 1, {0, 0, 255, 255, 0, 0, 255, 255}));
+  fs::remove(dir_ / "pics" / "removed.png");
+
+  Texture* changed = TextureCache::get().addImage("changed.png");
+  EXPECT_EQ(changed->getWidth(), 2);
+  EXPECT_EQ(changed->data()[2], 255);
+  EXPECT_TRUE(TextureCache::get().addImage("removed.png")->isPlaceholder());
+  EXPECT_TRUE(TextureCache::get().addImage("broken.png")->isPlaceholder());
+  EXPECT_TRUE(TextureCache::get().addImage("absent.png")->isPlaceholder());
+  ASSERT_EQ(lines_.size(), 3u);
+  EXPECT_NE(lines_[0].find("missing picture: \"removed.png\""), std::string::npos) << lines_[0];
+  EXPECT_NE(lines_[1].find("broken picture: \"broken.png\""), std::string::npos) << lines_[1];
+  EXPECT_NE(lines_[2].find("missing picture: \"absent.png\""), std::string::npos) << lines_[2];
+}
+
+TEST_F(PictureFiles, PreparedPicturesNotTakenAreDroppedByTheSecondSceneChangeAfter) {
+  writeFile(dir_ / "pics" / "a.png", pngOf(1, 1, {1, 2, 3, 255}));
+  writeFile(dir_ / "pics" / "b.png", pngOf(1, 1, {1, 2, 3, 255}));
+  GameLoop& loop = GameLoop::get();
+  loop.reset();
+  loop.runWithScene(Scene::create());
+  loop.step();
+  TextureCache::get().prepare({"a.png"});
+  ASSERT_TRUE(preparationEnds());
+  // Asked for by a loading screen being built: its own start, then the scene it leads to.
+  for (int change = 1; change <= 3; ++change) {
+    loop.replaceScene(Scene::create());
+    loop.step();
+    EXPECT_EQ(TextureCache::get().preparedCount(), change <= 2 ? 1u : 0u) << "change " << change;
+  }
+  // Asked for again, a prepared picture starts counting again.
+  TextureCache::get().prepare({"a.png"});
+  ASSERT_TRUE(preparationEnds());
+  for (int change = 1; change <= 4; ++change) {
+    if (change == 2) TextureCache::get().prepare({"a.png"});
+    loop.replaceScene(Scene::create());
+    loop.step();
+    EXPECT_EQ(TextureCache::get().preparedCount(), change <= 3 ? 1u : 0u) << "change " << change;
+  }
+  // Emptying the cache forgets them at once.
+  TextureCache::get().prepare({"b.png"});
+  ASSERT_TRUE(preparationEnds());
+  EXPECT_EQ(TextureCache::get().preparedCount(), 1u);
+  TextureCache::get().removeAllTextures();
+  EXPECT_EQ(TextureCache::get().preparedCount(), 0u);
+  loop.reset();
+}
+
+TEST_F(PictureFiles, PreparingWhatTheOldSceneHoldsKeepsItThroughTheChange) {
+  writeFile(dir_ / "pics" / "shared.png", pngOf(1, 1, {4, 5, 6, 255}));
+  GameLoop& loop = GameLoop::get();
+  loop.reset();
+  auto old = Scene::create();
+  old->addChild(Sprite::create("shared.png"));
+  Texture* held = TextureCache::get().addImage("shared.png");
+  loop.runWithScene(old);
+  old = nullptr;
+  loop.step();
+  TextureCache::get().prepare({"shared.png"});
+  fs::remove(dir_ / "pics" / "shared.png");  // it is not read again
+  loop.replaceScene(Scene::create());        // the old scene and its sprite go
+  loop.step();
+  EXPECT_TRUE(TextureCache::get().contains("shared.png"));
+  EXPECT_EQ(TextureCache::get().addImage("shared.png"), held);
+  EXPECT_TRUE(lines_.empty());
+  loop.reset();
 }
 
 TEST_F(PictureFiles, BrokenOrMissingPicturesGiveThePlaceholderAndOneLogLine) {

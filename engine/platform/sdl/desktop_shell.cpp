@@ -36,6 +36,12 @@ std::unique_ptr<DesktopShell> DesktopShell::open(const ShellOptions& options) {
   // Keep a desktop compositor running while the game's window is open.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // The frame is drawn on the processor and only copied to the window: a GL context for that
+  // copy would map a graphics driver (on a machine without one, a software GL rasteriser)
+  // of some hundred megabytes. SDL's own software path copies it as well; the environment
+  // (SDL_RENDER_DRIVER, SDL_FRAMEBUFFER_ACCELERATION) can still ask for another.
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // SDL_VIDEODRIVER or a hint
   const std::string asked = hint ? hint : "";
   // Try only the drivers the session offers: probing the others makes their libraries
@@ -139,9 +145,8 @@ bool DesktopShell::runFrame() {
   if (loop.hasEnded()) return false;
   // A minimised window shows nothing; skip the drawing work.
   if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) == 0) {
-    frame_.clear(0, 0, 0, 255);
-    if (Scene* scene = loop.getRunningScene())
-      renderer_.renderScene(scene, frame_, loop.getWinSize());
+    // The renderer clears the frame itself, and not at all under a picture that covers it.
+    renderer_.renderScene(loop.getRunningScene(), frame_, loop.getWinSize());
     if (overlay) overlay(frame_);
     present();
   }

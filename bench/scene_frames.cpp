@@ -1,0 +1,323 @@
+// Every frame of the end-to-end scripts, as the player sees them: each script is played
+// headless from the title screen, every frame drawn at the surface size (1080 x 2400 by
+// default), and each frame timed as the loop's step (input, actions, scene changes) plus the
+// drawing. A pass plays every script once, one after the other as a player would go through
+// the levels, starting with no picture loaded as a fresh start of the game does; the passes
+// repeat it in one process, and each frame's figure is its median over the passes, so that a burst
+// of another program on a shared machine does not pass for a slow frame. Per scene: its frames, the
+// median and the worst frame (scene changes aside), the worst frame of a change into it, the spread
+// of the worst frame over the passes, how many changes into it were built while pictures were still
+// being prepared (over all passes), and its peak resident memory; then the peak of each pass, to
+// show whether memory grows from one pass to the next. The last line is
+// `median_ms=M worst_ms=W change_ms=C peak_rss_mb=R` over all scenes.
+//
+// A frame counts as a scene change when a scene starts in it or in the frame after (the one
+// that builds the new scene). While pictures are being prepared in the background, frames
+// keep to the game's 1/60 s, as in the window, so the preparation gets the time it has in
+// play; elsewhere frames follow each other at once.
+//
+// bench/scene_frames.sh writes the scripts for the surface and runs this program; by hand:
+//   scene_frames [--assets DIR] [--size WxH] [--passes N] [--frames] [--verify] SCRIPT...
+// (--frames also prints every frame of the last pass: script, frame, scene, step and draw ms;
+// --verify draws every 30th frame again with a fresh renderer, which keeps nothing from frame
+// to frame, and counts the frames that come out different).
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app_delegate.h"
+#include "app/globals.h"
+#include "app/script_runner.h"
+#include "bench_stats.h"
+#include "engine/core/game_loop.h"
+#include "engine/core/layer.h"
+#include "engine/core/random.h"
+#include "engine/platform/files.h"
+#include "engine/platform/log.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+#include "engine/testing/harness.h"
+
+using namespace engine;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+[[noreturn]] void usage(const std::string& what) {
+  std::fprintf(stderr,
+               "scene_frames: %s\nusage: scene_frames [--assets DIR] [--size WxH] [--passes N] "
+               "[--frames] [--verify] SCRIPT...\n",
+               what.c_str());
+  std::exit(2);
+}
+
+double msSince(Clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// Resident memory now, in MB.
+double residentMb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+// The peak since the last reset, in MB; the reset lets each pass report its own peak.
+double peakMb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return -1;
+}
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+struct FrameRecord {
+  std::string scene;
+  double stepMs = 0, drawMs = 0;
+  bool change = false;
+  bool preparing = false;  // pictures were still being prepared when the frame began
+  double rssMb = 0;
+};
+
+std::string sceneName() {
+  Scene* s = GameLoop::get().getRunningScene();
+  if (!s) return "none";
+  Node* root = s->getChildren().empty() ? s : s->getChildren().front().get();
+  return root->className();
+}
+
+// Plays one script from the start of the game, drawing every frame.
+struct Verification {
+  bool on = false;
+  long checked = 0, different = 0;
+};
+
+std::vector<FrameRecord> play(const std::vector<ScriptCommand>& commands, int w, int h,
+                              const std::string& assets, Renderer& renderer, Frame& frame,
+                              bool fresh, Verification& verify) {
+  Harness harness({float(w), float(h)}, false);
+  resetGlobals();
+  Files& files = Files::get();
+  files.clearSearchPaths();
+  if (fresh) {
+    TextureCache::get().removeAllTextures();
+    TextureCache::get().forgetScreens();
+  }
+  files.setAssetRoot(assets);
+  setLogToStderr(false);
+  AppDelegate app;
+  app.applicationDidFinishLaunching();
+
+  GameLoop& loop = GameLoop::get();
+  std::vector<FrameRecord> frames;
+  bool started = false;
+  loop.sceneStartedHooks.push_back([&started](Scene*) { started = true; });
+  double drawMs = 0;
+  Frame check;
+  loop.drawHook = [&] {
+    auto t0 = Clock::now();
+    renderer.renderScene(loop.getRunningScene(), frame, loop.getWinSize());
+    drawMs = msSince(t0);
+    if (verify.on && frames.size() % 30 == 0) {
+      check.resize(w, h);
+      Renderer once;
+      once.renderScene(loop.getRunningScene(), check, loop.getWinSize());
+      ++verify.checked;
+      if (check.pixels != frame.pixels) ++verify.different;
+    }
+  };
+  ScriptRunner runner(commands);
+  const auto interval = std::chrono::duration<double>(loop.getAnimationInterval());
+  while (!loop.hasEnded() && runner.tick()) {
+    started = false;
+    const bool preparing = TextureCache::get().preparing();
+    auto t0 = Clock::now();
+    loop.step();
+    FrameRecord r;
+    r.preparing = preparing;
+    r.stepMs = msSince(t0) - drawMs;
+    r.drawMs = drawMs;
+    r.scene = sceneName();
+    r.change = started;
+    r.rssMb = residentMb();
+    // The frame that builds a scene is the one before it starts; it counts as the new one's.
+    if (started && !frames.empty()) {
+      frames.back().change = true;
+      frames.back().scene = r.scene;
+    }
+    frames.push_back(r);
+    if (TextureCache::get().preparing()) std::this_thread::sleep_until(t0 + interval);
+  }
+  loop.drawHook = nullptr;
+  return frames;
+}
+
+struct SceneFigures {
+  std::vector<double> frames;  // per-frame medians, changes aside
+  double worstMs = 0;
+  std::string worstAt;                     // script and time of the worst frame
+  std::vector<double> changes;             // per-frame medians of changes into it
+  int changesUnprepared = 0;               // changes built while preparing still went on
+  std::vector<std::vector<double>> worst;  // per pass: its worst frame
+  double rssMb = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string assets = "build/assets";
+  if (const char* env = std::getenv("SALON_ASSET_DIR"); env && *env) assets = env;
+  int w = 1080, h = 2400, passes = 5;
+  bool printFrames = false;
+  Verification verify;
+  std::vector<std::string> scripts;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&] {
+      if (i + 1 >= argc) usage(a + " needs a value");
+      return std::string(argv[++i]);
+    };
+    if (a == "--assets") {
+      assets = value();
+    } else if (a == "--size") {
+      std::string v = value();
+      if (std::sscanf(v.c_str(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0 || w > 8192 || h > 8192)
+        usage("--size wants WxH");
+    } else if (a == "--passes") {
+      passes = std::atoi(value().c_str());
+      if (passes <= 0 || passes > 1000) usage("--passes wants a whole number from 1 to 1000");
+    } else if (a == "--frames") {
+      printFrames = true;
+    } else if (a == "--verify") {
+      verify.on = true;
+    } else if (!a.empty() && a[0] == '-') {
+      usage("unknown option " + a);
+    } else {
+      scripts.push_back(a);
+    }
+  }
+  if (scripts.empty()) usage("no script given");
+
+  std::vector<std::vector<ScriptCommand>> parsed;
+  for (const std::string& s : scripts) {
+    std::string why, error;
+    auto text = readWholeFile(s, kMaxTextFileBytes, &why);
+    if (!text) usage("cannot read " + s + ": " + why);
+    auto cmds = parseScript(*text, error);
+    if (!cmds) usage(s + ": " + error);
+    parsed.push_back(std::move(*cmds));
+  }
+
+  Renderer renderer;
+  Frame frame;
+  frame.resize(w, h);
+  // records[script][pass][frame]
+  std::vector<std::vector<std::vector<FrameRecord>>> records(scripts.size());
+  std::vector<double> passPeaks;
+  for (int p = 0; p < passes; ++p) {
+    resetPeak();
+    for (std::size_t s = 0; s < scripts.size(); ++s)
+      records[s].push_back(play(parsed[s], w, h, assets, renderer, frame, s == 0, verify));
+    passPeaks.push_back(peakMb());
+    std::fprintf(stderr, "pass %d of %d: peak %.1f MB\n", p + 1, passes, passPeaks.back());
+  }
+
+  std::map<std::string, SceneFigures> scenes;
+  std::vector<std::string> order;
+  for (std::size_t s = 0; s < scripts.size(); ++s) {
+    const auto& runs = records[s];
+    std::size_t n = runs[0].size();
+    for (const auto& r : runs)
+      if (r.size() != n) {
+        std::fprintf(stderr, "scene_frames: %s played a different number of frames\n",
+                     scripts[s].c_str());
+        return 1;
+      }
+    std::map<std::string, std::vector<double>> passWorst;
+    for (std::size_t f = 0; f < n; ++f) {
+      const FrameRecord& first = runs[0][f];
+      std::vector<double> ms;
+      for (const auto& r : runs) ms.push_back(r[f].stepMs + r[f].drawMs);
+      if (!scenes.count(first.scene)) order.push_back(first.scene);
+      SceneFigures& fig = scenes[first.scene];
+      double m = median(ms);
+      (first.change ? fig.changes : fig.frames).push_back(m);
+      // The frame that builds a scene is the change's first (the next one starts it).
+      const bool builds = first.change && f + 1 < n && runs[0][f + 1].change;
+      if (builds)
+        for (const auto& r : runs) fig.changesUnprepared += r[f].preparing;
+      if (m > fig.worstMs) {
+        fig.worstMs = m;
+        char at[64];
+        std::snprintf(at, sizeof at, "%.3fs%s", (f + 1) / 60.0, first.change ? " change" : "");
+        std::string base = scripts[s].substr(scripts[s].find_last_of('/') + 1);
+        fig.worstAt = base.substr(0, base.find('.')) + "@" + at;
+      }
+      if (!first.change) {
+        auto& pw = passWorst[first.scene];
+        pw.resize(runs.size(), 0);
+        for (std::size_t p = 0; p < runs.size(); ++p) pw[p] = std::max(pw[p], ms[p]);
+      }
+      for (const auto& r : runs) fig.rssMb = std::max(fig.rssMb, r[f].rssMb);
+    }
+    for (auto& [name, pw] : passWorst) scenes[name].worst.push_back(pw);
+    if (printFrames)
+      for (std::size_t f = 0; f < n; ++f) {
+        const FrameRecord& r = runs.back()[f];
+        std::printf("frame %s %zu %s step=%.3f draw=%.3f%s\n", scripts[s].c_str(), f,
+                    r.scene.c_str(), r.stepMs, r.drawMs, r.change ? " change" : "");
+      }
+  }
+
+  std::printf("surface %dx%d, %zu scripts, %d passes; each frame the median of its passes\n", w, h,
+              scripts.size(), passes);
+  std::printf("%-20s %7s %9s %9s %9s %6s %16s %8s  %s\n", "scene", "frames", "median_ms",
+              "worst_ms", "change_ms", "unprep", "worst_by_pass", "rss_mb", "slowest frame");
+  std::vector<double> all;
+  double worst = 0, change = 0, rss = 0;
+  for (const std::string& name : order) {
+    const SceneFigures& fig = scenes[name];
+    double med = fig.frames.empty() ? 0 : median(fig.frames);
+    double wst = fig.frames.empty() ? 0 : *std::max_element(fig.frames.begin(), fig.frames.end());
+    double chg =
+        fig.changes.empty() ? 0 : *std::max_element(fig.changes.begin(), fig.changes.end());
+    // How noisy the worst frame is: the lowest and highest of the passes' own worst frames.
+    double lo = 1e9, hi = 0;
+    for (const auto& pw : fig.worst)
+      for (double v : pw) {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+    char spread[64];
+    std::snprintf(spread, sizeof spread, "%.2f..%.2f", fig.worst.empty() ? 0 : lo, hi);
+    std::printf("%-20s %7zu %9.3f %9.3f %9.2f %6d %16s %8.1f  %s\n", name.c_str(),
+                fig.frames.size() + fig.changes.size(), med, wst, chg, fig.changesUnprepared,
+                spread, fig.rssMb, fig.worstAt.c_str());
+    all.insert(all.end(), fig.frames.begin(), fig.frames.end());
+    worst = std::max(worst, wst);
+    change = std::max(change, chg);
+    rss = std::max(rss, fig.rssMb);
+  }
+  if (verify.on)
+    std::printf("frames drawn again afresh: %ld, different: %ld\n", verify.checked,
+                verify.different);
+  std::printf("peak resident memory by pass (MB):");
+  for (double p : passPeaks) std::printf(" %.1f", p);
+  std::printf("\nmedian_ms=%.3f worst_ms=%.3f change_ms=%.2f peak_rss_mb=%.1f\n",
+              all.empty() ? 0 : median(all), worst, change,
+              *std::max_element(passPeaks.begin(), passPeaks.end()));
+  return 0;
+}
