@@ -153,6 +153,10 @@ inline V mulhiS16(V a, V b) {
   return wasm_i16x8_shuffle(wasm_i32x4_extmul_low_i16x8(a, b), wasm_i32x4_extmul_high_i16x8(a, b),
                             1, 3, 5, 7, 9, 11, 13, 15);
 }
+// WebAssembly's own rounded Q15 product. It saturates the one pair whose result does not fit
+// (-32768 times -32768) to 32767 where the SSE2 form wraps to -32768; no kernel multiplies
+// that pair (lerp's operands stay within 255 and 255 << 7).
+inline V mulhrs(V a, V b) { return wasm_i16x8_q15mulr_sat(a, b); }
 template <int n>
 inline V srl16(V a) {
   return wasm_u16x8_shr(a, n);
