@@ -13,6 +13,7 @@
 #include "engine/platform/files.h"
 #include "engine/platform/log.h"
 #include "engine/platform/web/web_system.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 namespace {
@@ -20,6 +21,9 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 // A page held up for long (a dialog, a debugger) goes on where it was instead of racing.
 constexpr int kMaxFramesAtOnce = 4;
+// The page has no threads: pictures a loading screen asks to have read ahead are read and
+// decoded here, one at a time, while the animation frame is younger than this.
+constexpr double kPrepareWithinMs = 10;
 
 WebShell* theShell = nullptr;
 std::set<int> overlayTouches;  // touches the overlay took, ignored until they end
@@ -256,11 +260,14 @@ void WebShell::animationFrame(double now) {
     ++frames;
   }
   if (frames == 0 || background_.inBackground()) return;
-  frame_.clear(0, 0, 0, 255);
-  if (Scene* scene = loop.getRunningScene())
-    renderer_.renderScene(scene, frame_, loop.getWinSize());
+  // The renderer clears the frame itself, and not at all under a picture that covers it.
+  renderer_.renderScene(loop.getRunningScene(), frame_, loop.getWinSize());
   if (overlay) overlay(frame_);
   web_present(frame_.pixels.data(), frame_.width, frame_.height);
+  if (!TextureCache::preparesInBackground()) {
+    while (emscripten_get_now() - now < kPrepareWithinMs && TextureCache::get().prepareStep()) {
+    }
+  }
 }
 
 }  // namespace engine
