@@ -65,7 +65,7 @@ double paintFrameMs(int length, int moves) {
         t.location = m->convertToWorldSpace({k++ % 2 ? x0 : x1, b.strokeY});
         m->onTouchMoved(&t);
         loop.step();
-        frame.clear(0, 0, 0, 255);
+        // As the shells draw it: the renderer clears the frame itself.
         renderer.renderScene(loop.getRunningScene(), frame, loop.getWinSize());
       });
   if (m->toolIndex != b.tool) erase_bench::fail(b, "the brush left the hand");
