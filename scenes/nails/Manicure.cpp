@@ -121,10 +121,6 @@ const Vec2 kPaintSpots[10] = {{156, 478}, {132, 452}, {326, 232}, {325, 200}, {4
 
 const float kBottleX[4] = {130, 296, 472, 638};
 
-bool covers(Node* probe, Node* item) {
-  return probe->getBoundingBox().containsPoint(item->getPosition());
-}
-
 NailSalonLayer::Setup manicureSetup() {
   return {.ownTools = kOwnTools,
           .offsets = kOffsets,
@@ -275,7 +271,7 @@ void Manicure::dragOther(int tool) {
   switch (tool) {
     case 8:  // nail clipper: only the first five pieces lie where it can reach them
       for (Sprite* piece : cutNails) {
-        if (piece->getTag() == 10 || !covers(probe, piece)) continue;
+        if (piece->getTag() == 10 || !probeCovers(probe, piece)) continue;
         piece->setTag(10);
         piece->runAction(
             Sequence::create({DelayTime::create(0.1f), JumpBy::create(0.3f, {0, 0}, 25, 1),

@@ -19,14 +19,14 @@ namespace {
 constexpr float kMaxRandom = 4294967295.0f;
 float randomUnit() { return static_cast<float>(randomU32()) / kMaxRandom; }
 
-bool meets(Node* probe, Node* item) {
+}  // namespace
+
+bool probeMeets(Node* probe, Node* item) {
   return probe->getBoundingBox().intersectsRect(item->getBoundingBox());
 }
-bool covers(Node* probe, Node* item) {
+bool probeCovers(Node* probe, Node* item) {
   return probe->getBoundingBox().containsPoint(item->getPosition());
 }
-
-}  // namespace
 
 std::string NailSalonLayer::numbered(const char* pattern, int k) {
   char buf[64];
@@ -313,7 +313,7 @@ void NailSalonLayer::onTouchMoved(Touch* touch) {
   switch (tool) {
     case 0:  // soap: lather one bubble per move
       for (Sprite* b : bubbles) {
-        if (b->getOpacity() != 0 || !meets(probe, b)) continue;
+        if (b->getOpacity() != 0 || !probeMeets(probe, b)) continue;
         b->setOpacity(255);
         hintHand->setVisible(false);
         playSoundRepeat(this, "soapRub.mp3", 1.37f);
@@ -324,7 +324,7 @@ void NailSalonLayer::onTouchMoved(Touch* touch) {
     case 1:  // shower: rinse one bubble; drops appear where it passes, uncounted
       for (std::size_t j = 0; j < bubbles.size(); ++j) {
         Sprite* b = bubbles[j];
-        if (b->getOpacity() == 255 && meets(probe, b)) {
+        if (b->getOpacity() == 255 && probeMeets(probe, b)) {
           b->setOpacity(0);
           hintHand->setVisible(false);
           if (stepNMinus5(static_cast<int>(bubbles.size()))) completeTool(1);
@@ -333,17 +333,17 @@ void NailSalonLayer::onTouchMoved(Touch* touch) {
         // A scene may have fewer drops than bubbles: only those it has show.
         if (j < waterDrops.size()) {
           Sprite* d = waterDrops[j];
-          if (d->getOpacity() == 0 && meets(probe, d)) d->setOpacity(255);
+          if (d->getOpacity() == 0 && probeMeets(probe, d)) d->setOpacity(255);
         }
       }
       break;
     case 2:  // towel: the drops it meets
-      dryDrop(2, meets);
+      dryDrop(2, probeMeets);
       break;
     case 3:  // cream tube
       for (std::size_t j = 0; j < wounds.size(); ++j) {
         Sprite* blob = creamBlobs[j];
-        if (blob->getTag() == 10 || !covers(probe, wounds[j])) continue;
+        if (blob->getTag() == 10 || !probeCovers(probe, wounds[j])) continue;
         blob->setTag(10);
         blob->runAction(Sequence::create({DelayTime::create(0.2f), FadeIn::create(0.01f)}));
         inHandTools[3]->runAction(
@@ -357,7 +357,7 @@ void NailSalonLayer::onTouchMoved(Touch* touch) {
     case 4:  // mask brush: the cover (the old look) is wiped away to the mask
       eraseStroke(1.6f, {0, setup_.maskStampY}, 201, 50);
       for (Sprite* b : bubbles) {
-        if (b->getTag() == 10 || !meets(probe, b)) continue;
+        if (b->getTag() == 10 || !probeMeets(probe, b)) continue;
         b->setTag(10);
         playSoundRepeat(this, "MaskSfx.mp3", 0.46f);
         hintHand->setVisible(false);
@@ -368,18 +368,18 @@ void NailSalonLayer::onTouchMoved(Touch* touch) {
     case 5:  // second shower: the cover (the mask) is washed away; drops stay, uncounted
       masking();
       for (Sprite* d : waterDrops) {
-        if (d->getOpacity() != 0 || !covers(probe, d)) continue;
+        if (d->getOpacity() != 0 || !probeCovers(probe, d)) continue;
         d->setOpacity(255);
         break;
       }
       break;
     case 6:  // second towel: the drops it covers
-      dryDrop(6, covers);
+      dryDrop(6, probeCovers);
       break;
     case 7: {  // the hair remover: every hair, one per move
       const HairRemover& r = setup_.hairRemover;
       for (Sprite* hair : hairs) {
-        if (hair->getTag() == r.doneTag || !covers(probe, hair)) continue;
+        if (hair->getTag() == r.doneTag || !probeCovers(probe, hair)) continue;
         hair->setTag(r.doneTag);
         hair->runAction(
             Sequence::create({DelayTime::create(0.2f), MoveBy::create(0.8f, {0, -1024})}));
@@ -411,7 +411,7 @@ void NailSalonLayer::dryDrop(int tool, bool (*hit)(Node* probe, Node* item)) {
 void NailSalonLayer::masking() {
   eraseStroke(setup_.rinseScale, {0, 120}, 361, 0);
   for (Sprite* b : bubbles) {
-    if (b->getTag() == 20 || !meets(probe, b)) continue;
+    if (b->getTag() == 20 || !probeMeets(probe, b)) continue;
     b->setTag(20);
     hintHand->setVisible(false);
     if (stepNMinus5(static_cast<int>(bubbles.size()))) completeTool(5);

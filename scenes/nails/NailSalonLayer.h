@@ -21,6 +21,11 @@
 
 class CommonClass;
 
+/// The probe's two hit tests: it *meets* an item when their boxes intersect, and *covers* one
+/// when its box holds the item's position.
+bool probeMeets(engine::Node* probe, engine::Node* item);
+bool probeCovers(engine::Node* probe, engine::Node* item);
+
 class NailSalonLayer : public engine::Layer {
  public:
   bool init() override;
