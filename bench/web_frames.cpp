@@ -3,7 +3,9 @@
 // prints both side by side): render_frame's representative frame drawn at 1080 x 1920, and a
 // level 4 painting frame: the manicure's mask brush moved 200 design units (one touch move,
 // about 200 eraser stamps into the cover texture), then the game's frame and its drawing at
-// 1080 x 1920. Last lines: `frame_ms=F` and `paint_frame_ms=P` (medians, one thread).
+// 1080 x 1920. Last lines: `frame_ms=F` and `paint_frame_ms=P` (medians). The browser draws on
+// one thread; natively the renderer may share a large particle batch with its helpers, as it
+// does in the game (SALON_RASTER_THREADS=1 keeps it to one).
 //
 // Options: --assets DIR (the generated asset tree; without it the pictures are placeholders
 // and the eraser a soft round brush), --moves M (timed painting frames, 200), --runs R (7:
