@@ -11,9 +11,11 @@
 #include <sstream>
 
 #include "app/app_delegate.h"
+#include "app/gallery.h"
 #include "app/globals.h"
 #include "app/monkey.h"
 #include "app/options.h"
+#include "app/playthrough.h"
 #include "app/script_runner.h"
 #include "app/trace.h"
 #include "engine/audio/recording/recording_audio.h"
@@ -79,6 +81,9 @@ bool writeShot(const Frame& frame, const std::string& path) {
 }
 
 bool headlessShot(const std::string& path) { return saveScreenshot(path); }
+
+// The demo plays the gallery's script and passes its screenshots by.
+bool skipShot(const std::string&) { return true; }
 
 const char* audioLine(const AudioEvent& e, std::string& out) {
   using K = AudioEvent::Kind;
@@ -172,7 +177,7 @@ int runHeadless(const Options& o, std::optional<std::vector<ScriptCommand>> scri
   if (o.widgetDemo) loop.replaceScene(engine::makeWidgetDemoScene());
 
   ScriptRunner runner(std::move(*script));
-  runner.screenshot = headlessShot;
+  runner.screenshot = o.demo ? skipShot : headlessShot;
   while (!loop.hasEnded() && runner.tick()) {
     loop.step();
   }
@@ -180,29 +185,79 @@ int runHeadless(const Options& o, std::optional<std::vector<ScriptCommand>> scri
   return 0;
 }
 
+// Runs that play for long (the monkey, the gallery) would repeat the same log lines without
+// end: each goes to standard error once.
+void logEachLineOnce() {
+  auto seen = std::make_shared<std::set<std::string>>();
+  setLogToStderr(false);
+  addLogSink([seen](const std::string& text) {
+    if (seen->insert(text).second) std::fprintf(stderr, "log %s\n", text.c_str());
+  });
+}
+
+// Starts the game afresh on a surface, as a new run of the program would.
+void launchAfresh(AppDelegate& app, int width, int height) {
+  GameLoop& loop = GameLoop::get();
+  loop.reset();
+  loop.setFrameSize(static_cast<float>(width), static_cast<float>(height));
+  resetGlobals();
+  app.applicationDidFinishLaunching();
+}
+
 int runMonkey(const Options& o) {
   GameLoop& loop = GameLoop::get();
   installHeadlessServices();
-  // The trace would be millions of lines: log lines go to standard error, each once.
-  std::set<std::string> seen;
-  setLogToStderr(false);
-  addLogSink([&seen](const std::string& text) {
-    if (seen.insert(text).second) std::fprintf(stderr, "log %s\n", text.c_str());
-  });
+  logEachLineOnce();
   engine::random().seed(o.seed.value_or(1));
   AppDelegate app;
-  auto launch = [&] {
-    loop.reset();
-    loop.setFrameSize(static_cast<float>(o.width), static_cast<float>(o.height));
-    resetGlobals();
-    app.applicationDidFinishLaunching();
-  };
+  auto launch = [&] { launchAfresh(app, o.width, o.height); };
   launch();
   MonkeyStats stats = playMonkey(*o.monkey, o.seed.value_or(1), launch);
   bool answering = gameStillAnswers();
   std::printf("%s\n", monkeyReport(stats, answering).c_str());
   loop.reset();
   return answering ? 0 : 1;
+}
+
+// Plays the whole game on each surface there is a script for, headless, writing the
+// screenshots the script names into the gallery folder, then one contact sheet per level.
+int runGallery(const Options& o) {
+  GameLoop& loop = GameLoop::get();
+  installHeadlessServices();
+  // Missing or broken pictures would spoil the review: each is named on standard error.
+  logEachLineOnce();
+  Gallery gallery(*o.gallery);
+  std::error_code ec;
+  fs::create_directories(*o.gallery, ec);
+  if (!fs::is_directory(*o.gallery, ec)) {
+    std::fprintf(stderr, "spotlight-salon: cannot make the gallery folder %s\n",
+                 o.gallery->c_str());
+    return 1;
+  }
+  AppDelegate app;
+  for (const PlaythroughScript& s : playthroughScripts()) {
+    std::string error;
+    std::optional<std::vector<ScriptCommand>> script = parseScript(s.text, error);
+    if (!script) {
+      std::fprintf(stderr, "spotlight-salon: the %dx%d script: %s\n", s.width, s.height,
+                   error.c_str());
+      return 1;
+    }
+    const std::string surface = std::to_string(s.width) + "x" + std::to_string(s.height);
+    std::printf("gallery: playing the whole game at %s\n", surface.c_str());
+    std::fflush(stdout);
+    gallery.startSurface(surface);
+    engine::random().seed(o.seed.value_or(1));
+    launchAfresh(app, s.width, s.height);
+    ScriptRunner runner(std::move(*script));
+    runner.screenshot = [&gallery](const std::string& name) { return gallery.shot(name); };
+    while (!loop.hasEnded() && runner.tick()) loop.step();
+  }
+  loop.reset();
+  int sheets = gallery.writeSheets();
+  std::printf("gallery: %d screenshots and %d contact sheets in %s\n", gallery.shots(), sheets,
+              o.gallery->c_str());
+  return 0;
 }
 
 // Both windowed shells, the desktop's and the browser's, run the game alike: the desktop
@@ -227,6 +282,12 @@ void startWindow(WindowRun<Shell>& run, const Options& o,
   shell->overlay = [host](Frame& f) { host->drawOverlay(f); };
   shell->overlayClick = [host](int x, int y) { return host->click(x, y); };
 
+  if (o.demo) {
+    // The demo replays what the whole-game test plays, random choices included.
+    engine::random().seed(o.seed.value_or(1));
+    host->setDemo(true);
+  }
+
   AppDelegate& app = run.app;
   shell->onBackground = [&app] { app.applicationDidEnterBackground(); };
   shell->onForeground = [&app] { app.applicationWillEnterForeground(); };
@@ -235,16 +296,36 @@ void startWindow(WindowRun<Shell>& run, const Options& o,
   if (o.widgetDemo) GameLoop::get().replaceScene(engine::makeWidgetDemoScene());
 
   if (script) {
-    Trace::get().setOutput(&std::cout);
-    hookTrace();
+    if (!o.demo) {
+      Trace::get().setOutput(&std::cout);
+      hookTrace();
+    }
     run.runner = std::make_unique<ScriptRunner>(std::move(*script));
-    run.runner->screenshot = [shell](const std::string& path) {
-      return writeShot(shell->frame(), path);
-    };
     auto& runner = run.runner;
-    shell->onFrame = [&runner] {
+    if (o.demo) {
+      runner->screenshot = skipShot;
+      std::printf("demo: the game plays itself; click or press a key to take over\n");
+      // The player's first press takes over at once: the script lets go of its finger
+      // before the press reaches the game, and the game goes on from where it is.
+      shell->onPlayerInput = [&runner, host] {
+        if (!runner) return;
+        runner->letGo();
+        runner.reset();
+        host->setDemo(false);
+        std::printf("demo: over to the player\n");
+        std::fflush(stdout);
+      };
+    } else {
+      runner->screenshot = [shell](const std::string& path) {
+        return writeShot(shell->frame(), path);
+      };
+    }
+    const bool demo = o.demo;
+    shell->onFrame = [&runner, host, demo] {
       if (runner && !runner->tick()) {
-        if (runner->quitRequested()) GameLoop::get().end();
+        // At the end of the demo the game stays open for the player.
+        if (runner->quitRequested() && !demo) GameLoop::get().end();
+        if (demo) host->setDemo(false);
         runner.reset();
       }
     };
@@ -318,11 +399,12 @@ int gameMain(int argc, char** argv) {
     return 0;
   }
   std::optional<std::vector<ScriptCommand>> script;
-  if (o.monkey) {
+  if (o.monkey || o.gallery) {
     // plays by itself
-  } else if (o.script) {
+  } else if (o.script || o.demo) {
     std::string why;
-    auto source = readScript(*o.script, why);
+    auto source = o.demo ? std::optional<std::string>(playthroughScriptFor(o.width, o.height)->text)
+                         : readScript(*o.script, why);
     if (!source) {
       std::fprintf(stderr, "spotlight-salon: cannot read script %s: %s\n", o.script->c_str(),
                    why.c_str());
@@ -335,7 +417,8 @@ int gameMain(int argc, char** argv) {
     }
   } else if (o.headless) {
     std::fprintf(stderr,
-                 "spotlight-salon: --headless needs --script FILE (- for standard input)\n");
+                 "spotlight-salon: --headless needs --script FILE (- for standard input) or "
+                 "--demo\n");
     return 2;
   }
 
@@ -350,5 +433,6 @@ int gameMain(int argc, char** argv) {
                  files.getAssetRoot().c_str());
 
   if (o.monkey) return runMonkey(o);
+  if (o.gallery) return runGallery(o);
   return o.headless ? runHeadless(o, std::move(script)) : runWindow(o, std::move(script));
 }

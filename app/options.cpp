@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "app/playthrough.h"
+
 namespace {
 bool parseSize(const std::string& s, int& w, int& h) {
   auto x = s.find('x');
@@ -33,6 +35,8 @@ const char* usageText() {
          "  --no-ads           hide banners and cards; rewarded videos grant at once\n"
          "  --widget-demo      open the widget demo scene instead of the game\n"
          "  --monkey N         play N random events headless (with --seed), then report\n"
+         "  --demo             the game plays itself (click or press a key to take over)\n"
+         "  --gallery DIR      headless: screenshots of every scene and a sheet per level\n"
          "  --version          print the version\n"
          "  --help             show this text\n";
 }
@@ -88,6 +92,15 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         return std::nullopt;
       }
       o.monkey = static_cast<long>(n);
+    } else if (a == "--demo") {
+      o.demo = true;
+    } else if (a == "--gallery") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "--gallery needs a folder name";
+        return std::nullopt;
+      }
+      o.gallery = v;
     } else if (a == "--script") {
       if (!value(v)) return std::nullopt;
       o.script = v;
@@ -111,6 +124,21 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     error = "--monkey plays by itself: it takes no --script";
     return std::nullopt;
   }
-  if (o.monkey) o.headless = true;
+  if (o.demo && (o.script || o.monkey)) {
+    error = "--demo plays its own script: it takes no --script or --monkey";
+    return std::nullopt;
+  }
+  if (o.gallery && (o.script || o.monkey || o.demo || o.widgetDemo)) {
+    error =
+        "--gallery plays the whole game by itself: it takes no --script, --monkey, --demo "
+        "or --widget-demo";
+    return std::nullopt;
+  }
+  if (o.demo && !playthroughScriptFor(o.width, o.height)) {
+    error = "--demo plays on a surface of " + playthroughSurfaces() + ", not " +
+            std::to_string(o.width) + "x" + std::to_string(o.height);
+    return std::nullopt;
+  }
+  if (o.monkey || o.gallery) o.headless = true;
   return o;
 }

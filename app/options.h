@@ -14,7 +14,9 @@ struct Options {
   bool widgetDemo = false;  // open the widget demo instead of the game
   bool help = false;
   bool version = false;
-  std::optional<long> monkey;  // random events to play headless
+  std::optional<long> monkey;          // random events to play headless
+  bool demo = false;                   // the game plays itself with the whole-game script
+  std::optional<std::string> gallery;  // folder for the screenshots of every scene
 };
 
 /// Parses argv. On a bad argument returns nothing and sets `error` to a message naming it.

@@ -218,6 +218,15 @@ void ScriptRunner::inject(TouchPhase phase, Vec2 point) {
   Node* layer = rootLayer();
   Vec2 world = layer ? layer->convertToWorldSpace(point) : point;
   loop.injectTouch(phase, 0, loop.designToPixels(world));
+  if (phase == TouchPhase::Began) fingerDown_ = true;
+  if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) fingerDown_ = false;
+  fingerAt_ = point;
+}
+
+void ScriptRunner::letGo() {
+  if (fingerDown_) inject(TouchPhase::Cancelled, fingerAt_);
+  ops_.clear();
+  next_ = commands_.size();
 }
 
 bool ScriptRunner::tick() {

@@ -35,6 +35,9 @@ class ScriptRunner {
   /// Runs what is due before the next frame; false once nothing is left.
   bool tick();
   bool quitRequested() const { return quit_; }
+  /// Stops playing: a finger the script still holds is cancelled, as when a phone call
+  /// takes the screen, so that the game is left with no touch half done. Nothing more runs.
+  void letGo();
   /// Writes a PNG of the current frame; set by the program (headless or window).
   std::function<bool(const std::string&)> screenshot;
 
@@ -62,6 +65,8 @@ class ScriptRunner {
   std::size_t next_ = 0;
   std::deque<Op> ops_;
   bool quit_ = false;
+  bool fingerDown_ = false;
+  engine::Vec2 fingerAt_;
 };
 
 /// Prints every game-wide variable on one `state` line.

@@ -28,7 +28,8 @@ target_include_directories(engine SYSTEM PUBLIC ${web_compat} ${SALON_STB_DIR})
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS app/*.cpp host/*.cpp ui/*.cpp menus/*.cpp
      scenes/*.cpp)
 list(FILTER GAME_SOURCES EXCLUDE REGEX "app/main.cpp$")
-add_library(salon_game STATIC ${GAME_SOURCES})
+include(cmake/playthrough.cmake)
+add_library(salon_game STATIC ${GAME_SOURCES} ${PLAYTHROUGH_SOURCE})
 target_link_libraries(salon_game PUBLIC engine)
 target_compile_definitions(salon_game PRIVATE SALON_VERSION="${PROJECT_VERSION}")
 

@@ -82,6 +82,9 @@ void DesktopHost::callStatic(const std::string& cls, const std::string& method,
     } else {
       showCard(Card::Rewarded);
     }
+  } else if (demo_ && (method == "saveToGallery" || method == "ShareTo")) {
+    notice(std::string("Demo: the picture would be ") +
+           (method == "ShareTo" ? "shared" : "saved to the pictures folder"));
   } else if (method == "saveToGallery") {
     if (arg) saveToGallery(*arg);
   } else if (method == "ShareTo") {

@@ -20,6 +20,9 @@ class DesktopHost : public Host {
   void drawOverlay(engine::Frame& frame);
   /// A click at a window pixel; true when a card took it.
   bool click(int x, int y);
+  /// While the game plays itself, saving and sharing only say what they would do: a demo
+  /// leaves nothing in the pictures folder and opens no viewer.
+  void setDemo(bool on) { demo_ = on; }
 
   /// The folder saved pictures go to (the user's pictures folder / "Spotlight Salon").
   static std::string galleryFolder();
@@ -34,6 +37,7 @@ class DesktopHost : public Host {
   void rebuild();
 
   bool noAds_;
+  bool demo_ = false;
   bool banner_ = false;
   bool rectBanner_ = false;
   Card card_ = Card::None;

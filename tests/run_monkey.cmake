@@ -1,12 +1,7 @@
 # Runs the monkey headless and checks that the game still answers at the end.
 # -DBIN=game -DEVENTS=N -DSEED=S -DSIZE=WxH
-string(RANDOM LENGTH 8 tag)
-set(writable "$ENV{TMPDIR}")
-if(NOT writable)
-  set(writable /tmp)
-endif()
-set(writable "${writable}/salon-monkey-${tag}")
-file(MAKE_DIRECTORY ${writable})
+include(${CMAKE_CURRENT_LIST_DIR}/run_helpers.cmake)
+salon_writable_folder(salon-monkey)
 execute_process(COMMAND ${BIN} --monkey ${EVENTS} --seed ${SEED} --size ${SIZE}
                         --writable ${writable}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)

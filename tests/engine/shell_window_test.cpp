@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/core/game_loop.h"
@@ -196,6 +197,36 @@ TEST_F(ShellWindowTest, OverlayDrawsLastAndTakesItsClicks) {
   EXPECT_EQ(middle[0], 255);
   EXPECT_EQ(middle[1], 0);
   EXPECT_EQ(middle[3], 255);
+}
+
+// The player's own presses are announced before anything sees them, so that a script
+// playing by itself can let go of its finger first; moves, releases and other buttons are not.
+TEST_F(ShellWindowTest, PlayerPressesAreAnnouncedFirst) {
+  std::vector<std::string> order;
+  shell_->onPlayerInput = [&] { order.push_back("announced"); };
+  shell_->overlayClick = [&](int, int) {
+    order.push_back("overlay");
+    return false;
+  };
+  mouseMove(10, 10, false);
+  mouseButton(true, 100, 150);
+  mouseMove(20, 30, true);
+  mouseButton(false, 20, 30);
+  {
+    SDL_Event right{};
+    right.type = SDL_MOUSEBUTTONDOWN;
+    right.button.button = SDL_BUTTON_RIGHT;
+    push(right);
+  }
+  key(true, SDLK_a);
+  key(true, SDLK_a, true);
+  key(false, SDLK_a);
+  ASSERT_TRUE(shell_->runFrame());
+  EXPECT_EQ(order, (std::vector<std::string>{"announced", "overlay", "announced"}));
+  expectSeen({{TouchPhase::Began, {384, 512}},
+              {TouchPhase::Moved, {76.8f, 921.6f}},
+              {TouchPhase::Ended, {76.8f, 921.6f}}});
+  EXPECT_EQ(keys_.size(), 2u) << "the key still reaches the game";
 }
 
 TEST_F(ShellWindowTest, BackgroundPausesAndForegroundResumes) {

@@ -251,6 +251,7 @@ void DesktopShell::handleEvent(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN: {
       if (e.button.button != SDL_BUTTON_LEFT) break;
+      if (onPlayerInput) onPlayerInput();
       Vec2 p = toFrame(e.button.x, e.button.y);
       if (overlayClick && overlayClick(static_cast<int>(p.x), static_cast<int>(p.y))) break;
       inject(finger_.press(p));
@@ -268,6 +269,7 @@ void DesktopShell::handleEvent(const SDL_Event& e) {
     case SDL_KEYUP:
       // Held keys repeat; the game wants one press and one release.
       if (e.key.repeat) break;
+      if (e.type == SDL_KEYDOWN && onPlayerInput) onPlayerInput();
       loop.injectKey(e.type == SDL_KEYDOWN, mapSdlKey(e.key.keysym.sym));
       break;
     default:

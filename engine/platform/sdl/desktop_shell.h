@@ -71,6 +71,9 @@ class DesktopShell {
   /// Asked first about a mouse press at a frame pixel; true when the overlay took it (then
   /// the press and its drag never reach the game).
   std::function<bool(int x, int y)> overlayClick;
+  /// Told of every press of the player's own (a left mouse button or a key going down),
+  /// before the overlay or the game sees it: a self-playing demo hands over here.
+  std::function<void()> onPlayerInput;
 
   static void defaultBackground();
   static void defaultForeground();

@@ -186,6 +186,7 @@ void WebShell::inject(const std::optional<FingerEvent>& e) {
 void WebShell::mouse(int kind, double clientX, double clientY, bool buttonHeld) {
   Vec2 p = toFrame(clientX, clientY);
   if (kind == 0) {
+    if (onPlayerInput) onPlayerInput();
     if (overlayClick && overlayClick(static_cast<int>(p.x), static_cast<int>(p.y))) {
       overlayHasMouse_ = true;
       return;
@@ -201,6 +202,7 @@ void WebShell::mouse(int kind, double clientX, double clientY, bool buttonHeld) 
 
 void WebShell::pointer(TouchPhase phase, int id, double clientX, double clientY) {
   Vec2 p = toFrame(clientX, clientY);
+  if (phase == TouchPhase::Began && onPlayerInput) onPlayerInput();
   if (phase == TouchPhase::Began && overlayClick &&
       overlayClick(static_cast<int>(p.x), static_cast<int>(p.y))) {
     overlayTouches.insert(id);
@@ -216,6 +218,7 @@ void WebShell::pointer(TouchPhase phase, int id, double clientX, double clientY)
 void WebShell::key(bool pressed, const char* domKey, bool repeat) {
   // Held keys repeat; the game wants one press and one release.
   if (repeat) return;
+  if (pressed && onPlayerInput) onPlayerInput();
   GameLoop::get().injectKey(pressed, mapDomKey(domKey));
 }
 

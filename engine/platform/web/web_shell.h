@@ -53,6 +53,9 @@ class WebShell {
   std::function<void(Frame&)> overlay;
   /// Asked first about a press at a frame pixel; true when the overlay took it.
   std::function<bool(int x, int y)> overlayClick;
+  /// Told of every press of the player's own (a button, a touch or a key going down), before
+  /// the overlay or the game sees it: a self-playing demo hands over here.
+  std::function<void()> onPlayerInput;
 
   // Entry points of the page's event handlers (public for the C callbacks).
   void pointer(TouchPhase phase, int id, double clientX, double clientY);

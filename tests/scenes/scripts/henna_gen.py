@@ -17,14 +17,9 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from script_writer import drag_map, fmt, out, say, shot, shots_into  # noqa: E402
 
-LEVEL = int(sys.argv[1])
-HANDS = LEVEL == 7
-SHOTS = sys.argv[2] if len(sys.argv) > 2 else None
-W, H = (int(v) for v in (sys.argv[3] if len(sys.argv) > 3 else "540x960").split("x"))
-# The layer's fit: x by W / 768, the extra height split above and below the design area.
-SX = W / 768
-DIFF_Y = round((H / SX - 1024) / 2, 2)
-DIFF_Y_BTN = min(DIFF_Y, 260)
+import script_writer as sw  # noqa: E402
+
+LEVEL, HANDS = 7, True  # set by play()
 
 # --- the level map --------------------------------------------------------------------------
 # Content offsets that bring a level's button into view, and the buttons' places.
@@ -32,7 +27,9 @@ MAP_OFFSET = {7: 4140, 8: 4863}
 MAP_BUTTON = {7: (4546, 259), 8: (5224, 330)}
 
 # --- the henna scenes -----------------------------------------------------------------------
-DESIGN = 3  # an odd design: free without a video
+# Odd designs are free without a video. The design chosen last cannot be chosen again, so
+# the feet (played after the hands) take another one.
+DESIGN = {7: 3, 8: 1}
 DESIGN_X0, DESIGN_STEP = 125, 180  # design buttons in the list
 LIST_X = 14  # the list inside the panel
 PANEL_W, PANEL_H = 860, 200  # "HMPenal.png"
@@ -64,41 +61,12 @@ FOOT_GUIDE = [(62, 399), (79, 442), (84, 361), (103, 431), (114, 346), (136, 416
 PIECE_X0, PIECE_STEP = 150, 230
 HAND_LIST_AT, FOOT_LIST_AT = (7, -10), (14, 0)
 # The middle of a work zone: the drier, the lemon and the shower rub there.
-ZONE_MIDDLE = (360, 510) if HANDS else (187, 585)
-
-shots_into(SHOTS, f"l{LEVEL}_")
-
-
-say(f"# Level {LEVEL} (henna on the {'hands' if HANDS else 'feet'}) from the title screen through")
-say(f"# the level map to the overlay's next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}). Points are")
-say("# in the running screen's layer units. Written by henna_gen.py.")
-say("wait 3.6")
-say("tap 384 285            # title screen: play")
-say("wait 9.6               # loading screen, then the map scrolls back to level 1")
-drag_map(MAP_OFFSET[LEVEL])
-say("wait 1")
-bx, by = MAP_BUTTON[LEVEL]
-say(f"tap {fmt(bx - MAP_OFFSET[LEVEL])} {fmt(by - DIFF_Y)}          # level {LEVEL}")
-say("wait 7                 # loading screen")
-say("state")
-shot("a00_choice")
-
-# Design choice: the list is scrolled to its left end; button d's centre in the layer.
-panel_left = 384 - PANEL_W / 2
-dx = panel_left + LIST_X + DESIGN_X0 + DESIGN_STEP * (DESIGN - 1)
-say(f"tap {fmt(dx)} {fmt(PANEL_Y - DIFF_Y)}      # design {DESIGN}")
-say("wait 1")
-shot("a01_chosen")
-# The scene's next button stands where the overlay's does (144 units square).
-NEXT = (768 - 0.52 * 144, 1024 + DIFF_Y_BTN - 130 - 0.55 * 144)
-say(f"tap {fmt(NEXT[0])} {fmt(NEXT[1])}      # next: the application")
-say("wait 0.5")
-shot("b00_application")
+ZONE_MIDDLE = {True: (360, 510), False: (187, 585)}
 
 
 def icon(k):
     x, y = ICONS[k - 1]
-    return x, y - DIFF_Y
+    return x, y - sw.DIFF_Y
 
 
 def take(k):
@@ -118,74 +86,110 @@ def put_down(wait):
     say(f"wait {wait}")
 
 
-say("# the cone: one guide point a move, in their order, until six are left")
-take(1)
-guide = HAND_GUIDE if HANDS else FOOT_GUIDE
-for i, p in enumerate(guide[: len(guide) - 6]):
-    probe_to(1, p)
-    if i == 20:
-        shot("b01_cone")
-put_down(0.5)
-shot("b02_cone_done")
-
-for k, name in ((2, "drier"), (3, "lemon"), (4, "shower")):
-    say(f"# {name}: 126 moves with its probe inside the work zone")
-    take(k)
-    for i in range(126):
-        probe_to(k, (ZONE_MIDDLE[0] + (20 if i % 2 else -20), ZONE_MIDDLE[1]))
-        if i == 60:
-            shot(f"b{k}1_{name}")
-    put_down(0.5)
-    shot(f"b{k}2_{name}_done")
-say("wait 2.2               # the jewellery follows 2 s after the shower")
-shot("c00_jewellery")
-
-
 def piece_at(i):
     """Piece button i of an open list (scrolled to its left end), in the layer."""
     x, y = PIECE_X0 + PIECE_STEP * (i - 1), PANEL_H / 2
     if HANDS:  # the upright panel: turned a quarter right, scaled 0.86 along, 0.8 across
         px, py = HAND_LIST_AT[0] + x, HAND_LIST_AT[1] + y
         return 678 + 0.8 * (py - PANEL_H / 2), 400 - 0.86 * (px - PANEL_W / 2)
-    return 384 - PANEL_W / 2 + FOOT_LIST_AT[0] + x, PANEL_Y - DIFF_Y - PANEL_H / 2 + y
+    return 384 - PANEL_W / 2 + FOOT_LIST_AT[0] + x, PANEL_Y - sw.DIFF_Y - PANEL_H / 2 + y
 
 
 def tap(p, note=""):
     say(f"tap {fmt(p[0])} {fmt(p[1])}" + (f"      # {note}" if note else ""))
 
 
-CATEGORY_ICONS = ([(678, 640), (678, 400), (678, 160)] if HANDS else
-                  [(144, 110 - DIFF_Y), (384, 110 - DIFF_Y), (624, 110 - DIFF_Y)])
 POPUP_YES = (524, 412)  # the confirmation popup's yes, in the scene's layer
-CLOSE = (590, 775) if HANDS else (720, 255 - DIFF_Y)
-for c in (1, 2, 3):
-    tap(CATEGORY_ICONS[c - 1], f"category {c}")
-    say("wait 0.6")
-    if c == 1:
-        shot("c01_list")
-        # A locked piece offers the video: yes asks the host for it, the host grants the
-        # reward, and the piece can be worn.
-        say("host 3                 # the host has a rewarded video ready")
-        tap(piece_at(2), "piece 2, locked")
-        say("wait 0.5")
-        shot("c02_popup")
-        tap(POPUP_YES, "yes, the video")
-        say("wait 0.5")
-        say("host 4")
-        say("wait 0.2")
-        tap(piece_at(2), "piece 2, unlocked")
-    else:
-        tap(piece_at(4 - c), f"piece {4 - c}")
-    say("wait 0.5")
-    shot(f"c{c}3_worn")
-    tap(CLOSE, "close the list")
-    say("wait 0.6")
-say("wait 1")
-shot("c40_complete")
-say("state")
-say(f"tap {fmt(NEXT[0])} {fmt(NEXT[1])}      # the overlay's next button")
-say("wait 1")
-say("state")
-say("quit")
 
-print("\n".join(out))
+
+def play(level):
+    """From the design choice's first frame to the jewellery's ViewComplete."""
+    global LEVEL, HANDS
+    LEVEL, HANDS = level, level == 7
+    DIFF_Y = sw.DIFF_Y
+    shot("a00_choice")
+
+    # Design choice: the list is scrolled to its left end; button d's centre in the layer.
+    panel_left = 384 - PANEL_W / 2
+    design = DESIGN[level]
+    dx = panel_left + LIST_X + DESIGN_X0 + DESIGN_STEP * (design - 1)
+    say(f"tap {fmt(dx)} {fmt(PANEL_Y - DIFF_Y)}      # design {design}")
+    say("wait 1")
+    shot("a01_chosen")
+    # The scene's next button stands where the overlay's does.
+    nx, ny = sw.next_button()
+    say(f"tap {fmt(nx)} {fmt(ny)}      # next: the application")
+    say("wait 0.5")
+    shot("b00_application")
+
+    say("# the cone: one guide point a move, in their order, until six are left")
+    take(1)
+    guide = HAND_GUIDE if HANDS else FOOT_GUIDE
+    for i, p in enumerate(guide[: len(guide) - 6]):
+        probe_to(1, p)
+        if i == 20:
+            shot("b01_cone")
+    put_down(0.5)
+    shot("b02_cone_done")
+
+    zone = ZONE_MIDDLE[HANDS]
+    for k, name in ((2, "drier"), (3, "lemon"), (4, "shower")):
+        say(f"# {name}: 126 moves with its probe inside the work zone")
+        take(k)
+        for i in range(126):
+            probe_to(k, (zone[0] + (20 if i % 2 else -20), zone[1]))
+            if i == 60:
+                shot(f"b{k}1_{name}")
+        put_down(0.5)
+        shot(f"b{k}2_{name}_done")
+    say("wait 2.2               # the jewellery follows 2 s after the shower")
+    shot("c00_jewellery")
+
+    category_icons = ([(678, 640), (678, 400), (678, 160)] if HANDS else
+                      [(144, 110 - DIFF_Y), (384, 110 - DIFF_Y), (624, 110 - DIFF_Y)])
+    close = (590, 775) if HANDS else (720, 255 - DIFF_Y)
+    for c in (1, 2, 3):
+        tap(category_icons[c - 1], f"category {c}")
+        say("wait 0.6")
+        if c == 1:
+            shot("c01_list")
+            # A locked piece offers the video: yes asks the host for it, the host grants the
+            # reward, and the piece can be worn.
+            say("host 3                 # the host has a rewarded video ready")
+            tap(piece_at(2), "piece 2, locked")
+            say("wait 0.5")
+            shot("c02_popup")
+            tap(POPUP_YES, "yes, the video")
+            say("wait 0.5")
+            say("host 4")
+            say("wait 0.2")
+            tap(piece_at(2), "piece 2, unlocked")
+        else:
+            tap(piece_at(4 - c), f"piece {4 - c}")
+        say("wait 0.5")
+        shot(f"c{c}3_worn")
+        tap(close, "close the list")
+        say("wait 0.6")
+    say("wait 1")
+    shot("c40_complete")
+
+
+if __name__ == "__main__":
+    level = int(sys.argv[1])
+    W, H, DIFF_Y, _ = sw.surface(sys.argv[1:])
+    shots_into(sys.argv[2] if len(sys.argv) > 2 else None, f"l{level}_")
+    say(f"# Level {level} (henna on the {'hands' if level == 7 else 'feet'}) from the title screen")
+    say(f"# through the level map to the overlay's next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}).")
+    say("# Points are in the running screen's layer units. Written by henna_gen.py.")
+    say("wait 3.6")
+    say("tap 384 285            # title screen: play")
+    say("wait 9.6               # loading screen, then the map scrolls back to level 1")
+    drag_map(MAP_OFFSET[level])
+    say("wait 1")
+    bx, by = MAP_BUTTON[level]
+    say(f"tap {fmt(bx - MAP_OFFSET[level])} {fmt(by - DIFF_Y)}          # level {level}")
+    say("wait 7                 # loading screen")
+    say("state")
+    play(level)
+    sw.press_next()
+    print("\n".join(out))

@@ -17,25 +17,18 @@ all seven. Run with an output folder (and a surface) to print the scripts with s
     level10_gen.py /tmp/shots 1080x2400  # prints level 10's, writes both into /tmp/shots
 """
 import pathlib
-import subprocess
 import sys
 
-import script_writer
+import level9_gen
+import script_writer as sw
 from script_writer import drag_slowly_between, fmt, map_to, out, say
 
 HERE = pathlib.Path(__file__).resolve().parent
-SHOTS = sys.argv[1] if len(sys.argv) > 1 else None
-SIZE = sys.argv[2] if len(sys.argv) > 2 else "540x960"
-W, H = (int(v) for v in SIZE.split("x"))
-SX = 768 * H / (1024 * W)
-DIFF_Y = 1024 * (SX - 1) / 2 if SX > 1 else 0.0
-DIFF_Y_BTN = min(DIFF_Y, 260)
 
 LEVEL10 = (6613, 301)  # the map button, in scroll-content units
 OFFSET10 = -6242       # the content x of the map opened with ViewNo 10
 PANEL_W, PANEL_H = 128, 736  # "DVPanel.png" (assets/art/DressupView/DVPanel.svg)
 PANEL_BOTTOM = 400 - PANEL_H / 2
-NEXT_SIZE = 132  # "uiNext.png" (assets/art/Common/uiRound.tsv)
 
 CATEGORY_X = 64
 CATEGORY_BOTTOM = PANEL_BOTTOM + 4
@@ -57,8 +50,10 @@ def item_y(i):
     return ITEM_BOTTOM + ITEM_VIEW - ITEM_INNER + 1425 - 150 * (i - 1)
 
 
-def dress_up(shot):
-    """From the dress-up's first frame to the next button's tap."""
+def play(shot=None, item=ITEM):
+    """From the dress-up's first frame to its ViewComplete, wearing `item` of every category
+    (one not worn yet: a second tap on a worn bangle, chain or bag takes it off)."""
+    shot = shot or sw.shot
     say("wait 1               # the lists settle")
     shot("d00_start")
     say("dump")
@@ -74,58 +69,64 @@ def dress_up(shot):
             say(f"tap {CATEGORY_X} {fmt(y)}      # category {k}")
             say("wait 1.1             # the item list slides out and back")
             shot(f"d{k:02d}_list")
-        say(f"tap {fmt(ITEM_X)} {fmt(item_y(ITEM))}      # item {ITEM}")
+        say(f"tap {fmt(ITEM_X)} {fmt(item_y(item))}      # item {item}")
         say("wait 0.5")
         shot(f"d{k:02d}_worn")
     say("wait 1               # one second after the seventh category: the level is done")
     shot("d08_done")
-    say("state")
-    next_x = 768 - 0.52 * NEXT_SIZE
-    next_y = 1024 + DIFF_Y_BTN - 130 - 0.55 * NEXT_SIZE
-    say(f"tap {fmt(next_x)} {fmt(next_y)}      # the overlay's next button")
-    say("wait 1")
-    say("state")
+
+
+def dress_up(shot):
+    """From the dress-up's first frame to the next button's tap."""
+    play(shot)
+    sw.press_next()
+    out.pop()  # press_next ends the script: quit comes after
     say("quit")
 
 
 def level10():
     out.clear()
-    script_writer.shots_into(SHOTS)
+    sw.shots_into(SHOTS)
     say("# Level 10 (the dress-up) from the title screen through the level map to the overlay's")
-    say(f"# next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}). Points are in the running screen's")
+    say(f"# next button, at {sw.W}x{sw.H} (iDiffY {fmt(sw.DIFF_Y)}). Points are in the running screen's")
     say("# layer units. Written by level10_gen.py: a category, then its item 3.")
     say("wait 3.6")
     say("tap 384 285            # title screen: play")
     say("wait 9.6               # loading screen, then the map scrolls back to level 1")
     map_to(OFFSET10)
     say("wait 1")
-    say(f"tap {fmt(LEVEL10[0] + OFFSET10)} {fmt(LEVEL10[1] - DIFF_Y)}          # level 10")
+    say(f"tap {fmt(LEVEL10[0] + OFFSET10)} {fmt(LEVEL10[1] - sw.DIFF_Y)}          # level 10")
     say("wait 7                 # loading screen")
-    dress_up(script_writer.shot)
+    dress_up(sw.shot)
     return "\n".join(out) + "\n"
 
 
 def level9_then_10():
     """Level 9 as its own generator plays it, up to its next button, then level 10 from the
     map that opens one level further."""
-    level9 = subprocess.run([sys.executable, str(HERE / "level9_gen.py"), "", SIZE],
-                            check=True, capture_output=True, text=True).stdout.splitlines()
-    cut = next(i for i, line in enumerate(level9) if "next button" in line and line[:4] == "tap ")
     out.clear()
-    script_writer.shots_into(SHOTS)
+    sw.shots_into(SHOTS)
     say("# Level 9 (the make-up: item 10 of every category) and then level 10 (the dress-up),")
-    say(f"# at {W}x{H}. Written by level10_gen.py from level9_gen.py's script: the girl of")
+    say(f"# at {sw.W}x{sw.H}. Written by level10_gen.py from level9_gen.py's script: the girl of")
     say("# level 10 wears item 10 of each make-up category.")
-    out.extend(level9[3:cut + 1])
+    level9_gen.open_level()
+    sw.shots_into(None)
+    level9_gen.play()
+    sw.shots_into(SHOTS)
+    say("state")
+    x, y = level9_gen.next_button()
+    say(f"tap {fmt(x)} {fmt(y)}      # the overlay's next button")
     say("wait 7                 # the loading screen, then the map at level 10")
-    say(f"tap {fmt(LEVEL10[0] + OFFSET10)} {fmt(LEVEL10[1] - DIFF_Y)}          # level 10")
+    say(f"tap {fmt(LEVEL10[0] + OFFSET10)} {fmt(LEVEL10[1] - sw.DIFF_Y)}          # level 10")
     say("wait 7                 # loading screen")
     say("state")
-    dress_up(lambda name: script_writer.shot("m" + name))
+    dress_up(lambda name: sw.shot("m" + name))
     return "\n".join(out) + "\n"
 
 
 if __name__ == "__main__":
+    SHOTS = sys.argv[1] if len(sys.argv) > 1 else None
+    sw.set_surface(sys.argv[2] if len(sys.argv) > 2 else "540x960")
     folder = pathlib.Path(SHOTS) if SHOTS else HERE
     one, two = level10(), level9_then_10()
     (folder / "level10.txt").write_text(one)

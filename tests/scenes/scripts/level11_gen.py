@@ -15,13 +15,11 @@ import pathlib
 import sys
 
 import script_writer
+import script_writer as sw
 from script_writer import drag_slowly, fmt, out, say
 
 HERE = pathlib.Path(__file__).resolve().parent
-SHOTS = sys.argv[1] if len(sys.argv) > 1 else None
-W, H = (int(v) for v in (sys.argv[2] if len(sys.argv) > 2 else "540x960").split("x"))
-DIFF_Y = max(0.0, round((H / (W / 768) - 1024) / 2, 2))
-DIFF_Y_BTN = min(DIFF_Y, 260)
+SHOTS = None
 
 STYLE_PICTURES = {1: (244, 633), 2: (524, 633), 3: (384, 215)}
 LAST_STAGE = {1: 6, 2: 8, 3: 12}
@@ -64,28 +62,9 @@ def stroke_points(path, moves=100, per_leg=25):
     return out[:moves]
 
 
-def script(style):
-    out.clear()
-    script_writer.shots_into(SHOTS)
-
-    def shot(name):
-        script_writer.shot(f"s{style}_{name}")
-
-    say(f"# Level 11 (hair, style {style}) from the title screen through the level map to the")
-    say(f"# overlay's next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}). Written by level11_gen.py:")
-    say("# each 'move' runs the comb's probe (80 left of the finger) along the stage's hint path.")
-    say("wait 3.6")
-    say("tap 384 285            # title screen: play")
-    say("wait 9.6               # loading screen, then the map scrolls back to level 1")
-    # Dragged slowly, a screen at a time, so that the map does not fling on.
-    left = -OFFSET11
-    while left > 0:
-        step = min(600, left)
-        left -= step
-        drag_slowly(700, 700 - step, 500)
-    say("wait 1")
-    say(f"tap {fmt(LEVEL11[0] + OFFSET11)} {fmt(LEVEL11[1] - DIFF_Y)}          # level 11")
-    say("wait 7                 # loading screen")
+def play(style=1, shot=None):
+    """From the style choice's first frame to the styling's ViewComplete."""
+    shot = shot or sw.shot
     shot("00_choice")
     x, y = STYLE_PICTURES[style]
     say(f"tap {x} {y}            # style {style}")
@@ -103,8 +82,35 @@ def script(style):
     say(f"up 600 400")
     say("wait 1.5               # the comb leaves; the level is complete 1.3 s after")
     shot(f"{LAST_STAGE[style] + 2:02d}_complete")
+
+
+def script(style):
+    out.clear()
+    script_writer.shots_into(SHOTS)
+
+    def shot(name):
+        script_writer.shot(f"s{style}_{name}")
+
+    W, H, DIFF_Y = sw.W, sw.H, sw.DIFF_Y
+    say(f"# Level 11 (hair, style {style}) from the title screen through the level map to the")
+    say(f"# overlay's next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}). Written by level11_gen.py:")
+    say("# each 'move' runs the comb's probe (80 left of the finger) along the stage's hint path.")
+    say("wait 3.6")
+    say("tap 384 285            # title screen: play")
+    say("wait 9.6               # loading screen, then the map scrolls back to level 1")
+    # Dragged slowly, a screen at a time, so that the map does not fling on.
+    left = -OFFSET11
+    while left > 0:
+        step = min(600, left)
+        left -= step
+        drag_slowly(700, 700 - step, 500)
+    say("wait 1")
+    say(f"tap {fmt(LEVEL11[0] + OFFSET11)} {fmt(LEVEL11[1] - DIFF_Y)}          # level 11")
+    say("wait 7                 # loading screen")
+    play(style, shot)
     say("state")
-    say(f"tap 735 {fmt(1024 + DIFF_Y_BTN - 165)}        # the overlay's next button")
+    x, y = sw.next_button()
+    say(f"tap {fmt(x)} {fmt(y)}        # the overlay's next button")
     say("wait 6                 # back to the map through the loading screen")
     say("state")
     say("quit")
@@ -112,6 +118,8 @@ def script(style):
 
 
 if __name__ == "__main__":
+    SHOTS = sys.argv[1] if len(sys.argv) > 1 else None
+    sw.set_surface(sys.argv[2] if len(sys.argv) > 2 else "540x960")
     names = {1: "level11.txt", 2: "level11_style2.txt", 3: "level11_style3.txt"}
     for style in (1, 2, 3):
         if SHOTS:

@@ -12,16 +12,8 @@ Run with an output folder to add a screenshot of each step:
 """
 import sys
 
-from script_writer import fmt, out, say, scroll_map, shot, shots_into
-
-SHOTS = sys.argv[1] if len(sys.argv) > 1 else None
-W, H = (int(v) for v in (sys.argv[2] if len(sys.argv) > 2 else "540x960").split("x"))
-# The fit of start-up: the 768 x 1024 design area, shrunk upright on taller screens.
-SX = 768 * H / (1024 * W)
-DIFF_Y = 1024 * (SX - 1) / 2 if SX > 1 else 0.0
-DIFF_Y_BTN = min(DIFF_Y, 260)
-B = 100 if DIFF_Y < 100 else 0
-P = int(100 - DIFF_Y) if DIFF_Y > 100 else 100
+import script_writer as sw
+from script_writer import fmt, say, shot
 
 # Where each tool is picked once its group is in the panel (before P).
 PANEL = {1: (150, 50), 2: (384, 30), 3: (640, 20), 4: (150, 50), 5: (384, 30), 6: (640, 20),
@@ -42,18 +34,22 @@ FOAM = (400, 312)
 # The working part of each tool, from the finger.
 ERASER, SHOWER, TOWEL, CREAM, DRIER, STONE = (-40, 100), (-80, 70), (0, 80), (-120, 0), (0, 120), (0, 50)
 
-shots_into(SHOTS)
+
+
+def offsets():
+    """The body offset (100 when iDiffY < 100) and the panel offset (100, or 100 - iDiffY)."""
+    return (100 if sw.DIFF_Y < 100 else 0), (int(100 - sw.DIFF_Y) if sw.DIFF_Y > 100 else 100)
 
 
 def pick(tool, note):
     x, y = PANEL[tool]
-    say(f"down {fmt(x)} {fmt(y + P)}      # {note}")
+    say(f"down {fmt(x)} {fmt(y + offsets()[1])}      # {note}")
 
 
 def work(p, reach, jitter=[0.25]):
     # A small alternating shift keeps two moves onto one place two real moves.
     jitter[0] = -jitter[0]
-    say(f"move {fmt(p[0] - reach[0] + jitter[0])} {fmt(p[1] + B - reach[1])}")
+    say(f"move {fmt(p[0] - reach[0] + jitter[0])} {fmt(p[1] + offsets()[0] - reach[1])}")
 
 
 def release(wait):
@@ -95,64 +91,65 @@ def shower(tool, name):
          SHOWER, name)
 
 
-say("# Level 3 (the back spa) from the title screen through the level map to the overlay's")
-say(f"# next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}, body offset {B}, panel offset {P}).")
-say("# Points are in the running screen's layer units. Written by level3_gen.py from the")
-say("# level's layout: each 'move' puts the held tool's working part on a place of its task.")
-say("wait 3.6")
-say("tap 384 285            # title screen: play")
-say("wait 9.6               # loading screen, then the map scrolls back to level 1")
-# Level 3's button is at x 1836 of the map: 1452 to the left brings it to the middle.
-scroll_map((100, 100, 448))
-say("wait 1")
-say(f"tap 384 {fmt(182 - DIFF_Y)}          # level 3 (the map's scroll view sits at y = -iDiffY)")
-say("wait 7                 # loading screen")
-say("state")
-say("wait 0.5")
-shot("b00_start")
+def play():
+    """From the back spa's first frame to its ViewComplete."""
+    say("wait 0.5")
+    shot("b00_start")
 
-scrub(1, "b01_brush")
-shot("b02_scrub")
-shower(2, "b03_shower")
-shot("b04_rinsed")
-towel(3, "b05_towel", 3.6)
-shot("b06_second_group")
-scrub(4, "b07_brush2")
-shower(5, "b08_shower2")
-towel(6, "b09_towel2", 3.6)
-shot("b10_third_group")
+    scrub(1, "b01_brush")
+    shot("b02_scrub")
+    shower(2, "b03_shower")
+    shot("b04_rinsed")
+    towel(3, "b05_towel", 3.6)
+    shot("b06_second_group")
+    scrub(4, "b07_brush2")
+    shower(5, "b08_shower2")
+    towel(6, "b09_towel2", 3.6)
+    shot("b10_third_group")
 
-pick(7, "cream on the four sore spots")
-for i, p in enumerate(SPOTS):
-    work(p, CREAM)
-    if i == 2:
-        shot("b11_cream")
-say("up 700 900")
-say("wait 1.5")
-shot("b12_cream_fading")
-say("wait 2.6              # the spots fade, then the drier is unlocked")
-
-hold(8, "drier: fifty ticks of 0.1 s over her back", DRIER, "b13_drier")
-shot("b14_drops_back")
-towel(6, "b15_towel3", 3.6)
-shot("b16_stones")
-
-for i, st in enumerate(STONES):
-    pick(9, f"stone {i + 1} onto its previewed spot")
-    say("frames 2")
-    if i == 1:
-        shot("b17_stone_preview")
-    work(st, STONE)
+    pick(7, "cream on the four sore spots")
+    for i, p in enumerate(SPOTS):
+        work(p, CREAM)
+        if i == 2:
+            shot("b11_cream")
     say("up 700 900")
-    say("frames 2")
-say("wait 1.5")
-shot("b18_done")
-say("state")
-# The next button (uiNext.png, 144 units square) stands at (768 - 0.52 w, 1024 + iDiffYBtn -
-# 130 - 0.55 h) of the overlay, which shares the scene layer's units.
-say(f"tap {fmt(768 - 0.52 * 144)} {fmt(1024 + DIFF_Y_BTN - 130 - 0.55 * 144)}      # the overlay's next button")
-say("wait 1")
-say("state")
-say("quit")
+    say("wait 1.5")
+    shot("b12_cream_fading")
+    say("wait 2.6              # the spots fade, then the drier is unlocked")
 
-print("\n".join(out))
+    hold(8, "drier: fifty ticks of 0.1 s over her back", DRIER, "b13_drier")
+    shot("b14_drops_back")
+    towel(6, "b15_towel3", 3.6)
+    shot("b16_stones")
+
+    for i, st in enumerate(STONES):
+        pick(9, f"stone {i + 1} onto its previewed spot")
+        say("frames 2")
+        if i == 1:
+            shot("b17_stone_preview")
+        work(st, STONE)
+        say("up 700 900")
+        say("frames 2")
+    say("wait 1.5")
+    shot("b18_done")
+
+
+if __name__ == "__main__":
+    W, H, DIFF_Y, DIFF_Y_BTN = sw.surface(sys.argv)
+    B, P = offsets()
+    say("# Level 3 (the back spa) from the title screen through the level map to the overlay's")
+    say(f"# next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}, body offset {B}, panel offset {P}).")
+    say("# Points are in the running screen's layer units. Written by level3_gen.py from the")
+    say("# level's layout: each 'move' puts the held tool's working part on a place of its task.")
+    say("wait 3.6")
+    say("tap 384 285            # title screen: play")
+    say("wait 9.6               # loading screen, then the map scrolls back to level 1")
+    # Level 3's button is at x 1836 of the map: 1452 to the left brings it to the middle.
+    sw.scroll_map((100, 100, 448))
+    say("wait 1")
+    say(f"tap 384 {fmt(182 - DIFF_Y)}          # level 3 (the map's scroll view sits at y = -iDiffY)")
+    say("wait 7                 # loading screen")
+    say("state")
+    play()
+    sw.press_next()
+    print("\n".join(sw.out))

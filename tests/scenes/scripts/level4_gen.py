@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes level4.txt: level 4 (the manicure) played headless from the title screen through
-the level map to the overlay's next button, at 540 x 960 (iDiffY 170.67).
+the level map to the overlay's next button, at 540 x 960 unless another surface is given.
 
 The points come from the game's description of the level (tool homes, probe offsets, the
 extent of the lather over the hand, drops, wounds, hairs, nail pieces, colour bottles and
@@ -14,10 +14,8 @@ output folder to add a screenshot of each phase:
 import sys
 
 import script_writer as sw
-from nail_salon_script import lather_rows, pick, probe_to, release, sweep, tools
-from script_writer import fmt, open_level, out, press_next, say, shot
-
-W, H, DIFF_Y, _ = sw.surface(sys.argv)
+from nail_salon_script import lather_rows, pick, probe_to, release, rub, sweep, tools
+from script_writer import fmt, say, shot
 
 # Panel homes (before iDiffY) and probe offsets, by tool index.
 HOME = {0: (135, 105), 1: (384, 100), 2: (640, 100), 3: (234, 102), 4: (165, 140),
@@ -37,103 +35,89 @@ SPOTS = [(156, 478), (132, 452), (326, 232), (325, 200), (408, 229), (412, 195),
          (492, 223), (556, 346), (558, 315)]
 BOTTLE_X = [130, 296, 472, 638]
 BOTTLE_Y = 125  # before iDiffY
-tools(HOME, PROBE)
 BUBBLES = lather_rows(LATHER)
 
-say("# Level 4 (the manicure) from the title screen through the level map to the overlay's")
-say(f"# next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}). Points are in the running screen's layer")
-say("# units. Written by level4_gen.py: the rubbing tools sweep the lather's extent, the others")
-say("# go to their items.")
-# Three and a half screens to the right: level 4 (x 2421 on the map) ends up at x 335.
-open_level(4, (100, 100, 100, 414), 335, 196)
-say("wait 1                 # soap, shower and towel slide in")
-shot("m00_start")
 
-say("# soap: one bubble per move")
-pick(0)
-sweep(0, BUBBLES, 2, shot_after=30, name="m01_soap")
-release(0.5)
-shot("m02_lathered")
+def play():
+    """From the manicure's first frame to its ViewComplete."""
+    tools(HOME, PROBE)
+    say("wait 1                 # soap, shower and towel slide in")
+    shot("m00_start")
 
-say("# shower: rinses one bubble per move, leaves drops where it passes")
-pick(1)
-sweep(1, BUBBLES, 2, shot_after=30, name="m03_shower")
-release(0.5)
-shot("m04_rinsed")
+    say("# soap: one bubble per move")
+    rub(0, BUBBLES, 2, 30, "m01_soap", "m02_lathered")
 
-say("# towel: drops that trickle at the moment")
-pick(2)
-sweep(2, DROPS, 12, shot_after=20, name="m05_towel")
-release(1.2)
-shot("m06_dry")
+    say("# shower: rinses one bubble per move, leaves drops where it passes")
+    rub(1, BUBBLES, 2, 30, "m03_shower", "m04_rinsed")
 
-say("# cream on the four wounds; they go 0.5 s later and the plucker comes 0.4 s after")
-pick(3)
-for w in WOUNDS:
-    probe_to(3, w)
-say("frames 12")
-shot("m07_cream")
-release(1.5)
-shot("m08_wounds_gone")
+    say("# towel: drops that trickle at the moment")
+    rub(2, DROPS, 12, 20, "m05_towel", "m06_dry", wait=1.2)
 
-say("# plucker: five hairs")
-pick(7)
-for h in HAIRS[:3]:
-    probe_to(7, h)
-say("frames 6")
-shot("m09_plucker")
-for h in HAIRS[3:]:
-    probe_to(7, h)
-release(2.4)
-shot("m10_mask_tools")
+    say("# cream on the four wounds; they go 0.5 s later and the plucker comes 0.4 s after")
+    pick(3)
+    for w in WOUNDS:
+        probe_to(3, w)
+    say("frames 12")
+    shot("m07_cream")
+    release(1.5)
+    shot("m08_wounds_gone")
 
-say("# mask brush: wipes the dirty hand off the mask, one cell per move")
-pick(4)
-sweep(4, BUBBLES, 2, shot_after=25, name="m11_mask")
-release(0.5)
-shot("m12_masked")
+    say("# plucker: five hairs")
+    pick(7)
+    for h in HAIRS[:3]:
+        probe_to(7, h)
+    say("frames 6")
+    shot("m09_plucker")
+    for h in HAIRS[3:]:
+        probe_to(7, h)
+    release(2.4)
+    shot("m10_mask_tools")
 
-say("# second shower: washes the mask off")
-pick(5)
-sweep(5, BUBBLES, 2, shot_after=25, name="m13_rinse")
-release(0.5)
-shot("m14_rinsed")
+    say("# mask brush: wipes the dirty hand off the mask, one cell per move")
+    rub(4, BUBBLES, 2, 25, "m11_mask", "m12_masked")
 
-say("# second towel: drops its probe covers (they run down 15 units while they trickle)")
-pick(6)
-sweep(6, [(x, y + DROP_HALF - 7.5) for x, y in DROPS], 2, shot_after=8, name="m15_towel")
-release(2.4)
-shot("m16_clipper")
+    say("# second shower: washes the mask off")
+    rub(5, BUBBLES, 2, 25, "m13_rinse", "m14_rinsed")
 
-say("# nail clipper: the five pieces of the long nails")
-pick(8)
-for p in CUT_NAILS[:3]:
-    probe_to(8, p)
-say("frames 6")
-shot("m17_clipping")
-for p in CUT_NAILS[3:]:
-    probe_to(8, p)
-release(1.0)
+    say("# second towel: drops its probe covers (they run down 15 units while they trickle)")
+    rub(6, [(x, y + DROP_HALF - 7.5) for x, y in DROPS], 2, 8, "m15_towel", "m16_clipper", wait=2.4)
 
-say("# tub: lifted over the hand, then the fish soak for 5 s")
-pick(9)
-say("move 400 300")
-say("move 400 400")
-say("up 400 400")
-say("wait 1.5")
-shot("m18_fish")
-say("wait 5")
-shot("m19_colours")
+    say("# nail clipper: the five pieces of the long nails")
+    pick(8)
+    for p in CUT_NAILS[:3]:
+        probe_to(8, p)
+    say("frames 6")
+    shot("m17_clipping")
+    for p in CUT_NAILS[3:]:
+        probe_to(8, p)
+    release(1.0)
 
-say("# colour 2, then every paint spot")
-say(f"down {BOTTLE_X[1]} {fmt(BOTTLE_Y - DIFF_Y)}")
-say("frames 2")
-probe_to(50, SPOTS[0])
-shot("m20_painting")
-sweep(50, SPOTS[1:], 1)
-probe_to(50, SPOTS[-1])
-release(2.5)
-shot("m21_painted")
-press_next()
+    say("# tub: lifted over the hand, then the fish soak for 5 s")
+    pick(9)
+    say("move 400 300")
+    say("move 400 400")
+    say("up 400 400")
+    say("wait 1.5")
+    shot("m18_fish")
+    say("wait 5")
+    shot("m19_colours")
 
-print("\n".join(out))
+    say("# colour 2, then every paint spot")
+    say(f"down {BOTTLE_X[1]} {fmt(BOTTLE_Y - sw.DIFF_Y)}")
+    say("frames 2")
+    probe_to(50, SPOTS[0])
+    shot("m20_painting")
+    sweep(50, SPOTS[1:], 1)
+    probe_to(50, SPOTS[-1])
+    release(2.5)
+    shot("m21_painted")
+
+
+if __name__ == "__main__":
+    W, H, DIFF_Y, _ = sw.surface(sys.argv)
+    # Three and a half screens to the right: level 4 (x 2421 on the map) ends up at x 335.
+    sw.level_script([
+        "Level 4 (the manicure) from the title screen through the level map to the overlay's",
+        f"next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}). Points are in the running screen's layer",
+        "units. Written by level4_gen.py: the rubbing tools sweep the lather's extent, the others",
+        "go to their items."], 4, (100, 100, 100, 414), 335, 196, play)

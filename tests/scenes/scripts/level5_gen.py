@@ -20,8 +20,8 @@ import sys
 import zlib
 
 import script_writer as sw
-from nail_salon_script import lather_rows, pick, probe_to, release, sweep, tools
-from script_writer import fmt, open_level, out, press_next, say, shot
+from nail_salon_script import lather_rows, pick, probe_to, release, rub, tools
+from script_writer import fmt, say, shot
 
 # Panel homes (before iDiffY) and probe offsets, by tool index.
 HOME = {0: (135, 105), 1: (384, 100), 2: (640, 100), 3: (234, 102), 4: (165, 140),
@@ -29,11 +29,7 @@ HOME = {0: (135, 105), 1: (384, 100), 2: (640, 100), 3: (234, 102), 4: (165, 140
 PROBE = {0: (0, 60), 1: (0, 120), 2: (0, 100), 3: (-90, 50), 4: (0, 127), 5: (0, 120),
          6: (0, 100), 7: (80, 85), 8: (-190, -50)}
 
-ASSETS = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else None
-# The script writer's arguments follow the asset tree: [shots folder or -] [WxH].
-W, H, DIFF_Y, _ = sw.surface([sys.argv[0]] + [a if a != "-" else None for a in sys.argv[2:]])
-tools(HOME, PROBE)
-LEG = 0 if DIFF_Y > 100 else 150  # the leg offset
+ASSETS = None  # the generated asset tree, where the tattoo's outline is looked at
 LATHER = (62, 514, 37, 686)  # where the bubbles lie over the leg, before the leg offset
 DROPS = [(422, 477), (438, 640), (517, 644), (484, 572), (413, 552), (461, 500), (398, 420),
          (440, 380), (372, 294), (343, 165), (295, 86), (365, 514), (299, 372), (245, 270),
@@ -80,15 +76,20 @@ def png(path):
     return w, h, lambda x, y: rows[y][x * 4 + 3]
 
 
+def leg_offset():
+    """The leg lies 150 higher on screens of little extra height."""
+    return 0 if sw.DIFF_Y > 100 else 150
+
+
 def on_leg(p):
-    return (p[0], p[1] + LEG)
+    return (p[0], p[1] + leg_offset())
 
 
 def outline_path(design):
     """The light outline's drawn pixels, a point every few units, walked greedily from the
     design's first point: the way a player follows the lines."""
     w, h, alpha = png(ASSETS / "WahingView" / f"PVLightTatto{design}.png")
-    cx, cy = TATTOO_AT[0], TATTOO_AT[1] + LEG
+    cx, cy = on_leg(TATTOO_AT)
     cell, cells = 6, {}
     for y in range(h):
         for x in range(w):
@@ -104,87 +105,76 @@ def outline_path(design):
     return path
 
 
-say("# Level 5 (the pedicure and the foot tattoo) from the title screen through the level map")
-say(f"# to the overlay's next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}, leg offset {LEG}). Points")
-say("# are in the running screen's layer units. Written by level5_gen.py: the rubbing tools sweep")
-say("# the lather's extent, the others go to their items, the machine follows design 1's outline.")
-# Four and a half screens to the right: level 5 (x 3121 on the map) ends up at x 343.
-open_level(5, (100, 100, 100, 100, 322), 343, 287)
-say("wait 1                 # soap, shower and towel slide in")
-shot("p00_start")
+def play():
+    """From the pedicure's first frame to the foot tattoo's ViewComplete."""
+    tools(HOME, PROBE)
+    say("wait 1                 # soap, shower and towel slide in")
+    shot("p00_start")
 
-say("# soap: one bubble per move over the lather's extent")
-pick(0)
-sweep(0, lather_rows(LATHER, dy=LEG), 2, shot_after=120, name="p01_soap")
-release(0.5)
-shot("p02_lathered")
+    say("# soap: one bubble per move over the lather's extent")
+    rub(0, lather_rows(LATHER, dy=leg_offset()), 2, 120, "p01_soap", "p02_lathered")
 
-say("# shower: rinses one bubble per move, leaves drops where it passes")
-pick(1)
-sweep(1, lather_rows(LATHER, dy=LEG), 2, shot_after=120, name="p03_shower")
-release(0.5)
-shot("p04_rinsed")
+    say("# shower: rinses one bubble per move, leaves drops where it passes")
+    rub(1, lather_rows(LATHER, dy=leg_offset()), 2, 120, "p03_shower", "p04_rinsed")
 
-say("# towel: drops that trickle at the moment")
-pick(2)
-sweep(2, [on_leg(d) for d in DROPS], 12, shot_after=20, name="p05_towel")
-release(1.2)
-shot("p06_dry")
+    say("# towel: drops that trickle at the moment")
+    rub(2, [on_leg(d) for d in DROPS], 12, 20, "p05_towel", "p06_dry", wait=1.2)
 
-say("# cream on the four wounds; they go 0.5 s later and the razor comes 0.4 s after")
-pick(3)
-for w in WOUNDS:
-    probe_to(3, on_leg(w))
-say("frames 12")
-shot("p07_cream")
-release(1.5)
-shot("p08_wounds_gone")
+    say("# cream on the four wounds; they go 0.5 s later and the razor comes 0.4 s after")
+    pick(3)
+    for w in WOUNDS:
+        probe_to(3, on_leg(w))
+    say("frames 12")
+    shot("p07_cream")
+    release(1.5)
+    shot("p08_wounds_gone")
 
-say("# razor: twenty hairs")
-pick(7)
-for h in HAIRS[:10]:
-    probe_to(7, on_leg(h))
-say("frames 6")
-shot("p09_razor")
-for h in HAIRS[10:]:
-    probe_to(7, on_leg(h))
-release(2.4)
-shot("p10_mask_tools")
+    say("# razor: twenty hairs")
+    pick(7)
+    for h in HAIRS[:10]:
+        probe_to(7, on_leg(h))
+    say("frames 6")
+    shot("p09_razor")
+    for h in HAIRS[10:]:
+        probe_to(7, on_leg(h))
+    release(2.4)
+    shot("p10_mask_tools")
 
-say("# mask brush: wipes the leg off the mask, one cell per move")
-pick(4)
-sweep(4, lather_rows(LATHER, dy=LEG), 2, shot_after=100, name="p11_mask")
-release(0.5)
-shot("p12_masked")
+    say("# mask brush: wipes the leg off the mask, one cell per move")
+    rub(4, lather_rows(LATHER, dy=leg_offset()), 2, 100, "p11_mask", "p12_masked")
 
-say("# second shower: washes the mask off")
-pick(5)
-sweep(5, lather_rows(LATHER, dy=LEG), 2, shot_after=100, name="p13_rinse")
-release(0.5)
-shot("p14_rinsed")
+    say("# second shower: washes the mask off")
+    rub(5, lather_rows(LATHER, dy=leg_offset()), 2, 100, "p13_rinse", "p14_rinsed")
 
-say("# second towel: drops its probe covers (they run down 15 units while they trickle)")
-pick(6)
-sweep(6, [on_leg((x, y + DROP_HALF - 7.5)) for x, y in DROPS], 2, shot_after=8, name="p15_towel")
-release(2.4)
-shot("p16_designs")
+    say("# second towel: drops its probe covers (they run down 15 units while they trickle)")
+    rub(6, [on_leg((x, y + DROP_HALF - 7.5)) for x, y in DROPS], 2, 8, "p15_towel", "p16_designs", wait=2.4)
 
-say("# design 1, at the top of the design panel (80, 400): the panel's height decides where")
-panel_w, panel_h, _ = png(ASSETS / "WahingView" / "PVTatooPanel.png")
-view_h, inner_h = 0.974 * panel_h, 2.35 * panel_h
-design1_y = 400 - panel_h / 2 + 9 + (view_h - inner_h) + 1520
-say(f"tap 80 {fmt(design1_y)}")
-say("wait 0.5")
-shot("p17_outline")
-say("# the tattoo machine: follow the outline")
-pick(8)
-path = outline_path(1)
-for i, p in enumerate(path):
-    probe_to(8, p)
-    if i == len(path) // 2:
-        shot("p18_tracing")
-release(2.5)
-shot("p19_tattooed")
-press_next()
+    say("# design 1, at the top of the design panel (80, 400): the panel's height decides where")
+    panel_w, panel_h, _ = png(ASSETS / "WahingView" / "PVTatooPanel.png")
+    view_h, inner_h = 0.974 * panel_h, 2.35 * panel_h
+    design1_y = 400 - panel_h / 2 + 9 + (view_h - inner_h) + 1520
+    say(f"tap 80 {fmt(design1_y)}")
+    say("wait 0.5")
+    shot("p17_outline")
+    say("# the tattoo machine: follow the outline")
+    pick(8)
+    path = outline_path(1)
+    for i, p in enumerate(path):
+        probe_to(8, p)
+        if i == len(path) // 2:
+            shot("p18_tracing")
+    release(2.5)
+    shot("p19_tattooed")
 
-print("\n".join(out))
+
+if __name__ == "__main__":
+    ASSETS = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else None
+    # The script writer's arguments follow the asset tree: [shots folder or -] [WxH].
+    W, H, DIFF_Y, _ = sw.surface([sys.argv[0]] + [a if a != "-" else None for a in sys.argv[2:]])
+    # Four and a half screens to the right: level 5 (x 3121 on the map) ends up at x 343.
+    sw.level_script([
+        "Level 5 (the pedicure and the foot tattoo) from the title screen through the level map",
+        f"to the overlay's next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}, leg offset {leg_offset()}). Points",
+        "are in the running screen's layer units. Written by level5_gen.py: the rubbing tools sweep",
+        "the lather's extent, the others go to their items, the machine follows design 1's outline."],
+        5, (100, 100, 100, 100, 322), 343, 287, play)

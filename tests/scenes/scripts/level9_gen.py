@@ -14,65 +14,74 @@ surface) to add screenshots:
 """
 import sys
 
-from script_writer import drag_slowly, fmt, out, say, shot, shots_into
-
-SHOTS = sys.argv[1] if len(sys.argv) > 1 else None
-W, H = (int(v) for v in (sys.argv[2] if len(sys.argv) > 2 else "540x960").split("x"))
-SX = 768 * H / (1024 * W)
-DIFF_Y = 1024 * (SX - 1) / 2 if SX > 1 else 0.0
-DIFF_Y_BTN = min(DIFF_Y, 260)
+import script_writer as sw
+from script_writer import drag_slowly, fmt, out, say, shot
 
 PANEL_W, PANEL_H = 162, 640  # "MVpanel.png" (assets/art/MakeupView/MVpanel.svg)
-NEXT_SIZE = 132  # "uiNext.png" and "uiLevel.png" (assets/art/Common/uiRound.tsv)
 BAR_INNER = 3.27 * 768
 TOOL_X = [135 + 250 * k for k in range(10)]
 DRAG = 600  # one drag of the bar, from x 700 to 100
 
-shots_into(SHOTS)
 
-say("# Level 9 (the make-up) from the title screen through the level map to the overlay's")
-say(f"# next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}). Points are in the running screen's layer")
-say("# units. Written by level9_gen.py: one tap on a category tool, then one on item 10.")
-say("wait 3.6")
-say("tap 384 285            # title screen: play")
-say("wait 9.6               # loading screen, then the map scrolls back to level 1")
-say("# the map, dragged until level 9 (at 5903 in the map) stands at x 413")
-for _ in range(9):
-    drag_slowly(700, 100, 500)
-drag_slowly(700, 610, 500)
-say("wait 1")
-say(f"tap 413 {fmt(177 - DIFF_Y)}          # level 9 (the map's view sits at y = -iDiffY)")
-say("wait 7                 # loading screen")
-say("state")
-say("wait 2.5               # the list slides in, the bar glides back to its left end")
-shot("k00_start")
-
-tool_y = 50 - DIFF_Y + 60
-list_bottom = 574 - PANEL_H / 2 + 2
-list_view = 0.99 * PANEL_H
-item10_y = list_bottom + list_view - 2088 + 105 + 210 * 9
-bar = 0.0
-for k in range(1, 11):
-    x = TOOL_X[k - 1] + bar
-    if x > 700:
-        drag_slowly(700, 100, tool_y)
-        bar = max(bar - DRAG, 768 - BAR_INNER)
+def play():
+    """From the make-up's first frame to its ViewComplete: item 10 of every category."""
+    say("wait 2.5               # the list slides in, the bar glides back to its left end")
+    shot("k00_start")
+    tool_y = 50 - sw.DIFF_Y + 60
+    list_bottom = 574 - PANEL_H / 2 + 2
+    list_view = 0.99 * PANEL_H
+    item10_y = list_bottom + list_view - 2088 + 105 + 210 * 9
+    bar = 0.0
+    for k in range(1, 11):
         x = TOOL_X[k - 1] + bar
-    if k > 1:
-        say(f"tap {fmt(x)} {fmt(tool_y)}      # category {k}")
-        say("wait 0.8")
-        shot(f"k{k:02d}_list")
-    say(f"tap 687 {fmt(item10_y)}      # item 10")
-    say("wait 0.5")
-    shot(f"k{k:02d}_applied")
-say("wait 2                 # two seconds after the tenth category: the level is done")
-shot("k11_done")
-say("state")
-next_x = 768 - 0.52 * NEXT_SIZE if DIFF_Y >= 100 else 0.52 * NEXT_SIZE
-next_y = 1024 + DIFF_Y_BTN - 130 - 0.55 * NEXT_SIZE
-say(f"tap {fmt(next_x)} {fmt(next_y)}      # the overlay's next button")
-say("wait 1")
-say("state")
-say("quit")
+        if x > 700:
+            drag_slowly(700, 100, tool_y)
+            bar = max(bar - DRAG, 768 - BAR_INNER)
+            x = TOOL_X[k - 1] + bar
+        if k > 1:
+            say(f"tap {fmt(x)} {fmt(tool_y)}      # category {k}")
+            say("wait 0.8")
+            shot(f"k{k:02d}_list")
+        say(f"tap 687 {fmt(item10_y)}      # item 10")
+        say("wait 0.5")
+        shot(f"k{k:02d}_applied")
+    say("wait 2                 # two seconds after the tenth category: the level is done")
+    shot("k11_done")
 
-print("\n".join(out))
+
+def open_level():
+    """From the title screen through the map, dragged until level 9 stands at x 413."""
+    say("wait 3.6")
+    say("tap 384 285            # title screen: play")
+    say("wait 9.6               # loading screen, then the map scrolls back to level 1")
+    say("# the map, dragged until level 9 (at 5903 in the map) stands at x 413")
+    for _ in range(9):
+        drag_slowly(700, 100, 500)
+    drag_slowly(700, 610, 500)
+    say("wait 1")
+    say(f"tap 413 {fmt(177 - sw.DIFF_Y)}          # level 9 (the map's view sits at y = -iDiffY)")
+    say("wait 7                 # loading screen")
+    say("state")
+
+
+def next_button():
+    """The make-up moves the overlay's next button to the top left on screens of little
+    extra height."""
+    x, y = sw.next_button()
+    return (x if sw.DIFF_Y >= 100 else 768 - x), y
+
+
+if __name__ == "__main__":
+    W, H, DIFF_Y, _ = sw.surface(sys.argv)
+    say("# Level 9 (the make-up) from the title screen through the level map to the overlay's")
+    say(f"# next button, at {W}x{H} (iDiffY {fmt(DIFF_Y)}). Points are in the running screen's layer")
+    say("# units. Written by level9_gen.py: one tap on a category tool, then one on item 10.")
+    open_level()
+    play()
+    say("state")
+    next_x, next_y = next_button()
+    say(f"tap {fmt(next_x)} {fmt(next_y)}      # the overlay's next button")
+    say("wait 1")
+    say("state")
+    say("quit")
+    print("\n".join(out))

@@ -1,7 +1,7 @@
 """What the nail salon levels' script generators (levels 4 and 5) share, on top of the
 script writer: tools picked from their homes on the panel, the held tool's probe put on an
-item, the release, sweeps over a list of items and the rows that cover the lather's extent. A generator reads its surface with the
-script writer, then gives its tools' homes (before iDiffY) and probe offsets to tools()."""
+item, the release, sweeps over a list of items, a whole rubbing task and the rows that
+cover the lather's extent. A generator reads its surface with the script writer, then gives its tools' homes (before iDiffY) and probe offsets to tools()."""
 import script_writer as sw
 from script_writer import fmt, say, shot
 
@@ -38,6 +38,15 @@ def sweep(tool, items, passes, shot_after=None, name=None):
             n += 1
             if shot_after and n == shot_after:
                 shot(name)
+
+
+def rub(tool, items, passes, shot_after, name, done, wait=0.5):
+    """A rubbing task: the tool picked, swept over the items (a shot after `shot_after`
+    moves), put down, and a shot of the task done once `wait` seconds have passed."""
+    pick(tool)
+    sweep(tool, items, passes, shot_after=shot_after, name=name)
+    release(wait)
+    shot(done)
 
 
 def lather_rows(extent, step=34, dy=0):

@@ -16,9 +16,14 @@ DIFF_Y_BTN = 170.67  # the overlay buttons' share of it (iDiffYBtn)
 
 def surface(argv):
     """Reads [shots folder] [WxH] from argv; returns (W, H, DIFF_Y, DIFF_Y_BTN)."""
-    global W, H, DIFF_Y, DIFF_Y_BTN
     shots_into(argv[1] if len(argv) > 1 else None)
-    W, H = (int(v) for v in (argv[2] if len(argv) > 2 else "540x960").split("x"))
+    return set_surface(argv[2] if len(argv) > 2 else "540x960")
+
+
+def set_surface(size):
+    """The surface "WxH" the script is written for; returns (W, H, DIFF_Y, DIFF_Y_BTN)."""
+    global W, H, DIFF_Y, DIFF_Y_BTN
+    W, H = (int(v) for v in size.split("x"))
     DIFF_Y = max(0.0, round((H / (W / 768) - 1024) / 2, 2))
     DIFF_Y_BTN = min(DIFF_Y, 260)
     return W, H, DIFF_Y, DIFF_Y_BTN
@@ -103,12 +108,36 @@ def open_level(level, drags, tap_x, map_y):
     say("state")
 
 
+PLACEHOLDER_SIZE = 64  # what the engine shows for a picture it cannot load
+
+
+def next_button():
+    """Where to tap the overlay's next button. It stands 0.52 of its width in from the right
+    edge and 0.55 of its height below the button row's line (130 under the top), so a 64-unit
+    placeholder for a broken picture stands further out; the tap goes 12 units in from the
+    placeholder's middle, inside both, even while the button pulses down to 0.9, so that the
+    level still ends when the picture is broken."""
+    return (768 - 0.52 * PLACEHOLDER_SIZE - 12,
+            1024 + DIFF_Y_BTN - 130 - 0.55 * PLACEHOLDER_SIZE - 12)
+
+
 def press_next():
     """Taps the overlay's next button, which takes a tap only once the level is done, and
     ends the script."""
     say("state")
-    # The next button (144 units square) sits 130 + 0.55 x 144 below the top of the screen.
-    say(f"tap 693.12 {fmt(1024 + DIFF_Y_BTN - 130 - 0.55 * 144)}      # the overlay's next button")
+    x, y = next_button()
+    say(f"tap {fmt(x)} {fmt(y)}      # the overlay's next button")
     say("wait 1")
     say("state")
     say("quit")
+
+
+def level_script(header, level, drags, tap_x, map_y, play):
+    """Prints one level's script: its header (comment lines), the way from the title screen
+    to the level (as for open_level), the level's play() and its next button."""
+    for line in header:
+        say("# " + line)
+    open_level(level, drags, tap_x, map_y)
+    play()
+    press_next()
+    print("\n".join(out))

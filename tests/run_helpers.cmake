@@ -1,0 +1,42 @@
+# What the runners of the game's end-to-end tests share.
+
+# Sets `writable` to a new empty folder under $TMPDIR (else /tmp) named <prefix>-<random>,
+# for a run of the game that must not touch the user's own data folder.
+function(salon_writable_folder prefix)
+  string(RANDOM LENGTH 8 tag)
+  set(folder "$ENV{TMPDIR}")
+  if(NOT folder)
+    set(folder /tmp)
+  endif()
+  set(folder "${folder}/${prefix}-${tag}")
+  file(MAKE_DIRECTORY ${folder})
+  set(writable ${folder} PARENT_SCOPE)
+endfunction()
+
+# Sets `png_problem` to what is wrong with the file `path` (named `name` in messages) as a
+# whole PNG (signature, header, end chunk) of `size` pixels (WxH), or to "" when nothing is.
+function(salon_png_problem path name size)
+  set(problem "")
+  if(NOT EXISTS "${path}")
+    set(problem "${name} was not written")
+  else()
+    file(SIZE "${path}" bytes)
+    file(READ "${path}" head LIMIT 24 HEX)
+    math(EXPR tail_at "${bytes} - 12")
+    file(READ "${path}" tail OFFSET ${tail_at} LIMIT 12 HEX)
+    string(SUBSTRING "${head}" 0 16 signature)
+    string(SUBSTRING "${head}" 24 8 first_chunk)
+    string(SUBSTRING "${head}" 32 8 width_hex)
+    string(SUBSTRING "${head}" 40 8 height_hex)
+    math(EXPR width "0x${width_hex}")
+    math(EXPR height "0x${height_hex}")
+    if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT first_chunk STREQUAL "49484452")
+      set(problem "${name} is not a PNG")
+    elseif(NOT tail STREQUAL "0000000049454e44ae426082")
+      set(problem "${name} does not end with its end chunk")
+    elseif(NOT "${width}x${height}" STREQUAL "${size}")
+      set(problem "${name} is ${width}x${height}, not ${size}")
+    endif()
+  endif()
+  set(png_problem "${problem}" PARENT_SCOPE)
+endfunction()
