@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 /// The median of the values (the mean of the middle two for an even count).
@@ -31,4 +33,11 @@ inline double medianCallMs(int runs, int warm, const std::function<void()>& setu
     ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
   }
   return median(std::move(ms));
+}
+
+/// The generated asset tree a benchmark reads by default: $SALON_ASSET_DIR when set, else the
+/// one of the build it belongs to, wherever it is run from.
+inline std::string builtAssets() {
+  if (const char* env = std::getenv("SALON_ASSET_DIR"); env && *env) return env;
+  return SALON_BUILT_ASSETS;
 }

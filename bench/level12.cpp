@@ -1,11 +1,13 @@
 // Level 12's costs on a tall phone (1080 x 2400): building each of its three screens (with
 // its pictures in the texture cache and from an empty cache), the
-// award's photograph (emptying the texture cache, drawing the stage into a 768 x 1024
-// picture, encoding and writing "Superstar.png"), and drawing one frame of each screen at its
+// award's photograph (in the frame: emptying the texture cache, drawing the stage into a
+// 768 x 1024 picture and handing a copy to the writer; photo_file: until "Superstar.png" is
+// encoded, written and read back on the worker), and drawing one frame of each screen at its
 // busiest (the decoration's bar open, the contest's results with the confetti flying, the
 // award with its photograph shown). Medians over the runs; the last line is
 // `decoration_build_ms=.. contest_build_ms=.. award_build_ms=.. decoration_cold_build_ms=..
-// contest_cold_build_ms=.. award_cold_build_ms=.. photo_ms=.. decoration_frame_ms=..
+// contest_cold_build_ms=.. award_cold_build_ms=.. photo_ms=.. photo_file_ms=..
+// decoration_frame_ms=..
 // results_frame_ms=.. award_frame_ms=..`.
 //
 // Options: --assets DIR (the generated asset tree; default $SALON_ASSET_DIR, else
@@ -123,8 +125,13 @@ int main(int argc, char** argv) {
   double resultsFrame = drawMs();
 
   AwardView* a = runScreen<AwardView>(h);
-  double photo = medianOf(runs, nullptr, [&] {
-    if (!takeSuperstarPhoto(a->stageLayer, "bench").saved) std::exit(1);
+  // In the frame: the drawing and the copy handed to the writer; then until the file is there.
+  SuperstarPhoto last;
+  double photo = medianOf(
+      runs, [&] { last = {}; }, [&] { last = takeSuperstarPhoto(a->stageLayer); });
+  last = {};
+  double photoFile = medianOf(runs, nullptr, [&] {
+    if (!superstarWritten(takeSuperstarPhoto(a->stageLayer), "bench")) std::exit(1);
   });
   h.tap(a, {489, 65 - iDiffY});
   h.advance(0.5f);
@@ -133,8 +140,9 @@ int main(int argc, char** argv) {
   std::printf(
       "decoration_build_ms=%.2f contest_build_ms=%.2f award_build_ms=%.2f "
       "decoration_cold_build_ms=%.1f contest_cold_build_ms=%.1f award_cold_build_ms=%.1f "
-      "photo_ms=%.1f decoration_frame_ms=%.2f results_frame_ms=%.2f award_frame_ms=%.2f\n",
-      build[0], build[1], build[2], coldBuild[0], coldBuild[1], coldBuild[2], photo,
+      "photo_ms=%.1f photo_file_ms=%.1f decoration_frame_ms=%.2f results_frame_ms=%.2f "
+      "award_frame_ms=%.2f\n",
+      build[0], build[1], build[2], coldBuild[0], coldBuild[1], coldBuild[2], photo, photoFile,
       decorationFrame, resultsFrame, awardFrame);
   return 0;
 }

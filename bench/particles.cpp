@@ -7,7 +7,8 @@
 // fingerprint of its frame, so that a faster path can show it draws the same.
 // The last line is `particles_ms=P per_particle_us=U upright_ms=A turned_ms=T`.
 //
-// Options: --assets DIR (the generated asset tree, default build/assets), --runs R (101).
+// Options: --assets DIR (the generated asset tree; default $SALON_ASSET_DIR, else this build's
+// own), --runs R (101).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -56,7 +57,7 @@ uint64_t fingerprint(const Frame& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string assets = "build/assets";
+  std::string assets = builtAssets();
   int runs = 101;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--assets") && i + 1 < argc) {
@@ -83,7 +84,10 @@ int main(int argc, char** argv) {
     if (e.path().extension() == ".plist") names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   if (names.empty()) {
-    std::fprintf(stderr, "particles: no particle files under %s/Resources\n", assets.c_str());
+    std::fprintf(
+        stderr,
+        "particles: no particle files under %s/Resources (give the asset tree: --assets DIR)\n",
+        assets.c_str());
     return 1;
   }
 

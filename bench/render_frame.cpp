@@ -90,6 +90,9 @@ Mapped mappedOf(const uint8_t* pm, const Picture& p, const Affine& m, int kind) 
 struct RefRule {
   bool straight = false;
   double shift = 0;
+  // What a frame kept in 8 bits a channel cannot avoid: each picture's sample and the frame
+  // after each picture rounded to 8 bits, and sample positions in 1/256 of a texel.
+  bool eightBit = false;
 };
 
 // The frame worked out exactly: each pixel whose centre lies in a picture's quad takes a
@@ -113,7 +116,11 @@ std::vector<uint8_t> reference(const std::vector<Mapped>& layers, RefRule rule,
         const double px = x + 0.5, py = y + 0.5;
         const double u = l.ia * px + l.ic * py + l.itx, v = l.ib * px + l.id * py + l.ity;
         if (u < 0 || u > l.w || v < 0 || v > l.h) continue;
-        const double su = u - 0.5 + rule.shift, sv = v - 0.5 + rule.shift;
+        double su = u - 0.5 + rule.shift, sv = v - 0.5 + rule.shift;
+        if (rule.eightBit) {
+          su = std::round(su * 256) / 256;
+          sv = std::round(sv * 256) / 256;
+        }
         const int iu = static_cast<int>(std::floor(su)), iv = static_cast<int>(std::floor(sv));
         const double fu = su - iu, fv = sv - iv;
         double s[4];
@@ -122,8 +129,13 @@ std::vector<uint8_t> reference(const std::vector<Mapped>& layers, RefRule rule,
                   (texel(iu, iv + 1, ch) * (1 - fu) + texel(iu + 1, iv + 1, ch) * fu) * fv;
         if (rule.straight)
           for (int ch = 0; ch < 3; ++ch) s[ch] *= s[3];
+        auto to8 = [](double c) { return std::round(std::clamp(c, 0.0, 1.0) * 255) / 255; };
+        if (rule.eightBit)
+          for (double& c : s) c = to8(c);
         double* d = &acc[(static_cast<size_t>(y) * kFrameW + x) * 4];
         for (int ch = 0; ch < 4; ++ch) d[ch] = s[ch] + d[ch] * (1 - s[3]);
+        if (rule.eightBit)
+          for (int ch = 0; ch < 4; ++ch) d[ch] = to8(d[ch]);
         if (top) (*top)[static_cast<size_t>(y) * kFrameW + x] = static_cast<uint8_t>(l.kind);
       }
   }
@@ -468,6 +480,23 @@ int main() {
         who, d.largest, d.mean, d.byKind[0], d.byKind[1], d.byKind[2], d.bias, 100 * d.overOne);
   };
   show("engine", ours);
+  {
+    // Where the engine's differences from the exact frame come from: a frame kept in 8 bits
+    // a channel, as every one of ours is, is rounded after each picture, and where several
+    // translucent pictures lie over each other those roundings add up. The exact frame kept
+    // in 8 bits (each sample and each picture's result rounded to nearest, positions in
+    // 1/256 texel) is itself up to 2 off there. The engine rounds a little more (between the
+    // two passes of an upright stretch, in its 8-bit blend): it is 3 off at most, on a few
+    // channels under several overlapping pictures; keeping 16 bits between the passes would
+    // close that gap at the cost of the kernels' speed.
+    RefRule stored;
+    stored.eightBit = true;
+    const std::vector<uint8_t> kept = reference(layers, stored);
+    show("the exact frame kept in 8 bits", distance(kept.data(), exact, top));
+    const Distance d = distance(frame.pixels.data(), kept, top);
+    std::printf("engine vs the exact frame kept in 8 bits: largest %d, mean %.3f\n", d.largest,
+                d.mean);
+  }
   if (pixmanMs >= 0) show("pixman", pixmanOff);
   if (!sdlPixels.empty()) show("SDL", distance(sdlPixels.data(), exact, top));
   std::printf("engine vs SDL mean channel difference: %.2f (of 255)\n", diff);

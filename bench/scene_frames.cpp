@@ -12,15 +12,16 @@
 // `median_ms=M worst_ms=W change_ms=C peak_rss_mb=R` over all scenes.
 //
 // A frame counts as a scene change when a scene starts in it or in the frame after (the one
-// that builds the new scene). While pictures are being prepared in the background, frames
-// keep to the game's 1/60 s, as in the window, so the preparation gets the time it has in
-// play; elsewhere frames follow each other at once.
+// that builds the new scene). While pictures are being prepared or a picture saved in the
+// background, frames keep to the game's 1/60 s, as in the window, so the work gets the time
+// it has in play; elsewhere frames follow each other at once.
 //
 // bench/scene_frames.sh writes the scripts for the surface and runs this program; by hand:
 //   scene_frames [--assets DIR] [--size WxH] [--passes N] [--frames] [--verify] SCRIPT...
 // (--frames also prints every frame of the last pass: script, frame, scene, step and draw ms;
 // --verify draws every 30th frame again with a fresh renderer, which keeps nothing from frame
 // to frame, and counts the frames that come out different).
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -45,6 +46,7 @@
 #include "engine/core/random.h"
 #include "engine/platform/files.h"
 #include "engine/platform/log.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/testing/harness.h"
@@ -159,7 +161,8 @@ std::vector<FrameRecord> play(const std::vector<ScriptCommand>& commands, int w,
       frames.back().scene = r.scene;
     }
     frames.push_back(r);
-    if (TextureCache::get().preparing()) std::this_thread::sleep_until(t0 + interval);
+    if (TextureCache::get().preparing() || RenderTexture::savingInBackground())
+      std::this_thread::sleep_until(t0 + interval);
   }
   loop.drawHook = nullptr;
   return frames;
@@ -178,8 +181,7 @@ struct SceneFigures {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string assets = "build/assets";
-  if (const char* env = std::getenv("SALON_ASSET_DIR"); env && *env) assets = env;
+  std::string assets = builtAssets();
   int w = 1080, h = 2400, passes = 5;
   bool printFrames = false;
   Verification verify;
@@ -232,7 +234,15 @@ int main(int argc, char** argv) {
     for (std::size_t s = 0; s < scripts.size(); ++s)
       records[s].push_back(play(parsed[s], w, h, assets, renderer, frame, s == 0, verify));
     passPeaks.push_back(peakMb());
-    std::fprintf(stderr, "pass %d of %d: peak %.1f MB\n", p + 1, passes, passPeaks.back());
+    // What the heap holds at the end of the pass: in use, free inside it, mapped on its own.
+    // A peak that grows while "in use" stays points at fragmentation, not at something kept.
+    struct mallinfo2 heap = mallinfo2();
+    std::fprintf(stderr,
+                 "pass %d of %d: peak %.1f MB; at its end resident %.1f MB, heap in use %.1f MB, "
+                 "free in the heap %.1f MB, mapped %.1f MB, pictures cached %.1f MB\n",
+                 p + 1, passes, passPeaks.back(), residentMb(), heap.uordblks / 1048576.0,
+                 heap.fordblks / 1048576.0, heap.hblkhd / 1048576.0,
+                 TextureCache::get().byteSize() / 1048576.0);
   }
 
   std::map<std::string, SceneFigures> scenes;

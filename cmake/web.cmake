@@ -75,6 +75,8 @@ endif()
 # native one is in a Release build's bench/. bench/web_vs_native.sh runs both.
 add_executable(bench_web_frames bench/web_frames.cpp)
 target_link_libraries(bench_web_frames PRIVATE salon_game)
+# The page's packed tree is where the benchmarks' own default looks.
+target_compile_definitions(bench_web_frames PRIVATE SALON_BUILT_ASSETS="/assets")
 set_target_properties(bench_web_frames PROPERTIES OUTPUT_NAME web_frames SUFFIX .html
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
                       LINK_DEPENDS "${CMAKE_SOURCE_DIR}/bench/web_bench.html;${web_asset_files}")

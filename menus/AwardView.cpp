@@ -140,16 +140,18 @@ void AwardView::TakePhoto() {
   flash->runAction(Sequence::create({FadeIn::create(0.01f), FadeOut::create(0.3f)}));
   cameraButton->runAction(FadeIn::create(3.0f));
 
-  SuperstarPhoto photo = takeSuperstarPhoto(stageLayer, "award");
-  photoSaved = photo.saved;
-  // Without a written file the photograph shows what was drawn, not a stale file.
-  RefPtr<Texture> drawn = photo.saved ? nullptr : photo.picture->snapshot();
-  runAction(Sequence::create({DelayTime::create(0.4f), CallFunc::create([this, drawn] {
-                                if (drawn)
-                                  photograph->setTexture(drawn.get());
-                                else
+  SuperstarPhoto photo = takeSuperstarPhoto(stageLayer);
+  // Share and download hand over nothing until the file is known to be written.
+  photoSaved = false;
+  runAction(Sequence::create({DelayTime::create(0.4f), CallFunc::create([this, photo] {
+                                photoSaved = superstarWritten(photo, "award");
+                                // Without a written file the photograph shows what was
+                                // drawn, not a stale file.
+                                if (photoSaved)
                                   photograph->setTexture(Files::get().getWritablePath() + "/" +
                                                          kSuperstarFile);
+                                else
+                                  photograph->setTexture(photo.picture->snapshot().get());
                                 ShowPhoto(true);
                               })}));
 }

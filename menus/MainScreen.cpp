@@ -161,16 +161,16 @@ void MainScreen::SharePicture() {
   for (Button* b : buttons) b->setVisible(false);
   setScaleY(1);
   floor->setScaleY(1);
-  SuperstarPhoto photo = takeSuperstarPhoto(this, "share");
+  SuperstarPhoto photo = takeSuperstarPhoto(this);
   for (Button* b : buttons) b->setVisible(true);
   floor->setScaleY(bgS);
   setScale(iSx, iSy);
 
   // Hand the picture over only when it really was written: the host would otherwise share
   // a stale or missing file.
-  if (!photo.saved) return;
-  runAction(Sequence::create({DelayTime::create(0.3f), CallFunc::create([] {
-                                demoClass::ShareImageToJNI(kSuperstarFile);
+  runAction(Sequence::create({DelayTime::create(0.3f), CallFunc::create([photo] {
+                                if (superstarWritten(photo, "share"))
+                                  demoClass::ShareImageToJNI(kSuperstarFile);
                               })}));
 }
 

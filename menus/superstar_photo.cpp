@@ -10,7 +10,7 @@ using namespace engine;
 
 const char* const kSuperstarFile = "Superstar.png";
 
-SuperstarPhoto takeSuperstarPhoto(Node* node, const char* who) {
+SuperstarPhoto takeSuperstarPhoto(Node* node) {
   TextureCache::get().removeAllTextures();
   TextureCache::get().removeUnusedTextures();
 
@@ -21,7 +21,18 @@ SuperstarPhoto takeSuperstarPhoto(Node* node, const char* who) {
   photo.picture->begin();
   photo.picture->visit(node);
   photo.picture->end();
-  photo.saved = photo.picture->saveToFile(kSuperstarFile);
-  if (!photo.saved) logLine(std::string(who) + ": could not write " + kSuperstarFile);
+  photo.file = photo.picture->saveToFileInBackground(kSuperstarFile);
   return photo;
+}
+
+bool superstarWritten(const SuperstarPhoto& photo, const char* who) {
+  if (!photo.file.valid()) return false;
+  const RenderTexture::BackgroundSave& save = photo.file.get();
+  if (!save.saved) {
+    logLine(save.error);
+    logLine(std::string(who) + ": could not write " + kSuperstarFile);
+    return false;
+  }
+  TextureCache::get().offer(save.path, save.written);
+  return true;
 }

@@ -1,17 +1,22 @@
 // Writes the asset tree's list of the pictures each screen loads (engine::kScreenListsFile),
 // which the loading screen reads ahead while it shows: every screen that a scene code opens
 // is built headless through the game's own routing, as the loading screen builds it, and run
-// for two seconds, so that what slides in early is on its list too.
-//   salon-picture-lists --assets DIR --out FILE
+// for two seconds, so that what slides in early is on its list too. The scripts given after
+// that are played through from the title as a player plays them, so that what a level loads
+// later (its further screens, what a tap brings in) is on its code's list as well.
+//   salon-picture-lists --assets DIR --out FILE [SCRIPT...]
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Loading.h"
 #include "app/app_delegate.h"
 #include "app/globals.h"
+#include "app/script_runner.h"
+#include "engine/core/game_loop.h"
 #include "engine/platform/files.h"
 #include "engine/platform/log.h"
 #include "engine/render/texture.h"
@@ -21,7 +26,8 @@ using namespace engine;
 
 int main(int argc, char** argv) {
   std::string assets, out;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  int i = 1;
+  for (; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--assets")) {
       assets = argv[i + 1];
     } else if (!std::strcmp(argv[i], "--out")) {
@@ -30,22 +36,37 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  if (assets.empty() || out.empty() || argc != 5) {
-    std::fprintf(stderr, "usage: salon-picture-lists --assets DIR --out FILE\n");
+  if (assets.empty() || out.empty()) {
+    std::fprintf(stderr, "usage: salon-picture-lists --assets DIR --out FILE [SCRIPT...]\n");
     return 2;
+  }
+  std::vector<std::vector<ScriptCommand>> scripts;
+  for (; i < argc; ++i) {
+    std::string why, error;
+    auto text = readWholeFile(argv[i], kMaxTextFileBytes, &why);
+    auto commands = text ? parseScript(*text, error) : std::nullopt;
+    if (!commands) {
+      std::fprintf(stderr, "salon-picture-lists: %s: %s\n", argv[i],
+                   text ? error.c_str() : why.c_str());
+      return 2;
+    }
+    scripts.push_back(std::move(*commands));
   }
   // The list of an earlier build is not read back into this one.
   std::error_code ec;
   std::filesystem::remove(out, ec);
 
   setLogToStderr(false);
-  {
-    Harness harness({540, 960}, false);
+  auto launch = [&assets](AppDelegate& app) {
     resetGlobals();
     Files::get().clearSearchPaths();
     Files::get().setAssetRoot(assets);
-    AppDelegate app;
     app.applicationDidFinishLaunching();
+  };
+  {
+    Harness harness({540, 960}, false);
+    AppDelegate app;
+    launch(app);
     harness.stepFrames(1);
     const int codes[] = {100, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     for (int code : codes) {
@@ -53,6 +74,15 @@ int main(int argc, char** argv) {
       NextScene1();
       harness.advance(2.0f);
     }
+  }
+  for (const auto& commands : scripts) {
+    Harness harness({540, 960}, false);
+    AppDelegate app;
+    launch(app);
+    ScriptRunner runner(commands);
+    GameLoop& loop = GameLoop::get();
+    while (!loop.hasEnded() && runner.tick()) loop.step();
+    TextureCache::get().removeAllTextures();  // one level's pictures at a time
   }
   std::string text =
       "# The pictures each screen loads, by scene code: written by salon-picture-lists when the\n"

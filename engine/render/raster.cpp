@@ -768,8 +768,16 @@ void ResampleCache::nextFrame() {
   for (auto it = entries.begin(); it != entries.end();) {
     if (it->lastFrame + 1 < frame) {
       bytes -= it->ranges.size() * sizeof(int32_t);
-      if (it->px.capacity()) spare.push_back(std::move(it->px));
+      if (it->px.capacity()) spare.push_back({std::move(it->px), frame});
       it = entries.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = spare.begin(); it != spare.end();) {
+    if (frame - it->since > kSpareFrames) {
+      bytes -= it->px.capacity();
+      it = spare.erase(it);
     } else {
       ++it;
     }
@@ -836,15 +844,16 @@ void drawTexturedQuad(Frame& frame, PixelRect clip, const Texture& tex, const Re
     // giving up spare ones.
     auto fit = cache.spare.end();
     for (auto s = cache.spare.begin(); s != cache.spare.end(); ++s)
-      if (s->capacity() >= need && (fit == cache.spare.end() || s->capacity() < fit->capacity()))
+      if (s->px.capacity() >= need &&
+          (fit == cache.spare.end() || s->px.capacity() < fit->px.capacity()))
         fit = s;
     const std::size_t rangeBytes = static_cast<std::size_t>(2 * h) * sizeof(int32_t);
     if (fit != cache.spare.end()) {
-      e.px = std::move(*fit);
+      e.px = std::move(fit->px);
       cache.spare.erase(fit);
     } else {
       while (!cache.spare.empty() && cache.bytes + need + rangeBytes > ResampleCache::kBudget) {
-        cache.bytes -= cache.spare.back().capacity();
+        cache.bytes -= cache.spare.back().px.capacity();
         cache.spare.pop_back();
       }
       if (cache.bytes + need + rangeBytes > ResampleCache::kBudget) {

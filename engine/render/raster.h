@@ -173,8 +173,14 @@ struct ResampleCache {
   };
   std::vector<Entry> entries;
   // Buffers of entries that went, kept for the next ones: fresh memory costs a page fault
-  // every few kilobytes, which for a full-screen picture is more than sampling it.
-  std::vector<std::vector<uint8_t>> spare;
+  // every few kilobytes, which for a full-screen picture is more than sampling it. One left
+  // unused for kSpareFrames goes back: the scene that needed it has gone.
+  struct Spare {
+    std::vector<uint8_t> px;
+    unsigned since = 0;  // the frame it was set aside
+  };
+  std::vector<Spare> spare;
+  static constexpr unsigned kSpareFrames = 120;
   unsigned frame = 0;
   bool filledThisFrame = false;
   std::size_t bytes = 0;  // of the entries' samples and the spare buffers
@@ -202,8 +208,7 @@ struct BatchQuad {
 /// the quads' order, so the pixels are the same however it is shared out. The picture's
 /// analysis is worked out first, by the calling thread.
 void drawTexturedQuads(Frame& frame, PixelRect clip, const Texture& tex, const Rect& texRect,
-                       const std::vector<BatchQuad>& quads, const Blend& blend,
-                       Scratch& scratch);
+                       const std::vector<BatchQuad>& quads, const Blend& blend, Scratch& scratch);
 /// How many threads draw a large batch: the calling one and helpers, at most four in all,
 /// one per processor; SALON_RASTER_THREADS=N in the environment sets it (1: no helpers).
 int batchThreads();

@@ -1,8 +1,10 @@
 #include "engine/render/render_texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
+#include "engine/core/threads.h"
 #include "engine/platform/files.h"
 #include "engine/platform/log.h"
 #include "engine/render/image_io.h"
@@ -92,6 +94,70 @@ Color4B RenderTexture::pixelAt(int x, int y) const {
   const uint8_t* p =
       texture_->data() + (static_cast<std::size_t>(height_ - 1 - y) * width_ + x) * 4;
   return {p[0], p[1], p[2], p[3]};
+}
+
+namespace {
+std::atomic<int> savesUnderWay{0};
+}  // namespace
+
+bool RenderTexture::savingInBackground() { return savesUnderWay.load() > 0; }
+
+std::shared_future<RenderTexture::BackgroundSave> RenderTexture::saveToFileInBackground(
+    const std::string& fileName) {
+  BackgroundSave refused;
+  refused.path = Files::get().getWritablePath() + "/" + fileName;
+  if (!isPlainFileName(fileName)) {
+    refused.error = "RenderTexture: not saving to \"" + fileName + "\": not a plain file name";
+    std::promise<BackgroundSave> done;
+    done.set_value(std::move(refused));
+    return done.get_future().share();
+  }
+  std::vector<uint8_t> pixels(texture_->data(), texture_->data() + texture_->byteSize());
+  // Saves follow each other in the order they were asked for: two at once would write the
+  // same temporary file, and the later picture must be the one that stays. Each waits for the
+  // write of the one before (not for its result, which the game may let go of long before).
+  static std::shared_future<void> lastWrite;
+  std::shared_future<void> before = lastWrite;
+  auto written = std::make_shared<std::promise<void>>();
+  lastWrite = written->get_future().share();
+  ++savesUnderWay;
+  auto job = [w = width_, h = height_, pixels = std::move(pixels), path = refused.path, before,
+              written]() mutable {
+    struct Done {
+      std::shared_ptr<std::promise<void>> written;
+      bool set = false;
+      void now() {
+        if (!set) written->set_value();
+        set = true;
+      }
+      ~Done() {
+        now();
+        --savesUnderWay;
+      }
+    } done{written};
+    BackgroundSave r;
+    r.path = path;
+    std::string bytes = encodePng(w, h, pixels.data());
+    if (before.valid()) before.wait();
+    before = {};
+    const bool ok = !bytes.empty() && writeFileAtomically(path, bytes);
+    done.now();
+    if (!ok) {
+      r.error = "RenderTexture: cannot write " + path;
+      return r;
+    }
+    r.saved = true;
+    r.written = Texture::decode(bytes);
+    if (r.written) r.written->isOpaque();  // its analysis, off the frame too
+    return r;
+  };
+  if (!kHasThreads) {
+    // Without threads (the browser build) the save is made at once, as saveToFile makes it.
+    std::promise<BackgroundSave> now;
+    now.set_value(job());
+    return now.get_future().share();
+  }
+  return std::async(std::launch::async, std::move(job)).share();
 }
 
 bool RenderTexture::saveToFile(const std::string& fileName) {

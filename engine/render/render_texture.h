@@ -1,5 +1,6 @@
 #pragma once
 /// Render textures: pictures that nodes are drawn into, shown as nodes themselves.
+#include <future>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,23 @@ class RenderTexture : public Node {
   /// temporary name and a rename. False (and a log line) when the name is not a plain file
   /// name or the file cannot be written.
   bool saveToFile(const std::string& fileName);
+
+  /// What a save in the background gives once it is done.
+  struct BackgroundSave {
+    bool saved = false;
+    std::string path;         // where it was (or would have been) written
+    std::string error;        // why it was not, for the game thread to log
+    RefPtr<Texture> written;  // when saved: the picture decoded back from the bytes written
+  };
+  /// As saveToFile, but only the copy of the pixels is made now: encoding the PNG (tens of
+  /// milliseconds for a screen-sized picture), writing it through a temporary name and a
+  /// rename, and decoding the written bytes back happen on a worker thread, so that the
+  /// frame that takes the picture stays short. Later drawing into this picture does not
+  /// reach the file. The last copy of the future waits for the worker when it goes, so the
+  /// file is never left half written by a scene that goes away meanwhile.
+  std::shared_future<BackgroundSave> saveToFileInBackground(const std::string& fileName);
+  /// True while a background save is still being encoded or written.
+  static bool savingInBackground();
 
   /// Blend function used when the picture is shown as a node.
   void setBlendFunc(BlendFunc b) { blend_ = b; }

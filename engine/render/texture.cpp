@@ -171,12 +171,14 @@ struct TextureCache::Preparation {
     std::string name;
     std::shared_ptr<const AssetLookup> where;
     uint64_t epoch;
+    std::string screen;
   };
   struct Ready {
     std::string path;
     FileIdentity identity;
     RefPtr<Texture> texture;
-    int changes = 0;  // scene changes since it was asked for
+    int changes = 0;     // scene changes since it was asked for
+    std::string screen;  // the screen it was prepared for ("" none)
   };
   mutable std::mutex m;
   std::condition_variable wake;
@@ -210,6 +212,7 @@ struct TextureCache::Preparation {
     abandoned = false;
     lock.unlock();
     Ready r;
+    r.screen = job.screen;
     if (auto path = job.where->find(job.name)) {
       auto before = identify(*path);
       auto bytes = readWholeFile(*path);
@@ -334,7 +337,19 @@ std::size_t TextureCache::byteSize() const {
   return n;
 }
 
-void TextureCache::prepare(const std::vector<std::string>& names) {
+void TextureCache::offer(const std::string& name, RefPtr<Texture> texture) {
+  std::optional<std::string> path = Files::get().fullPath(name);
+  std::optional<FileIdentity> identity = path ? identify(*path) : std::nullopt;
+  if (!texture || !identity) return;
+  cache_.erase(name);  // what it holds was read before the file was written again
+  if (!prep_) prep_ = new Preparation();
+  std::lock_guard<std::mutex> lock(prep_->m);
+  prep_->ready[name] = Preparation::Ready{*path, *identity, std::move(texture), 0};
+}
+
+void TextureCache::prepare(const std::vector<std::string>& names) { prepare(names, ""); }
+
+void TextureCache::prepare(const std::vector<std::string>& names, const std::string& screen) {
   if (!prep_) prep_ = new Preparation();
   std::shared_ptr<const AssetLookup> where;
   bool queued = false;
@@ -347,16 +362,17 @@ void TextureCache::prepare(const std::vector<std::string>& names) {
       // Asked for again: kept as long as if it were asked for the first time now.
       if (auto it = prep_->ready.find(name); it != prep_->ready.end()) {
         it->second.changes = 0;
+        it->second.screen = screen;
         continue;
       }
       // A picture the running scene holds would go with it at the scene change: it is kept
       // as if it had been read again.
       if (auto it = cache_.find(name); it != cache_.end()) {
-        prep_->ready[name] = Preparation::Ready{"", {}, it->second, 0};
+        prep_->ready[name] = Preparation::Ready{"", {}, it->second, 0, screen};
         continue;
       }
       if (!where) where = std::make_shared<const AssetLookup>(Files::get().lookup());
-      prep_->queue.push_back({name, where, prep_->epoch});
+      prep_->queue.push_back({name, where, prep_->epoch, screen});
       prep_->asked.insert(name);
       queued = true;
     }
@@ -421,7 +437,7 @@ void TextureCache::readScreenLists() {
   }
 }
 
-void TextureCache::prepareScreen(const std::string& key) { prepare(screenPictures(key)); }
+void TextureCache::prepareScreen(const std::string& key) { prepare(screenPictures(key), key); }
 
 std::vector<std::string> TextureCache::screenPictures(const std::string& key) {
   readScreenLists();
@@ -441,10 +457,25 @@ std::string TextureCache::screenListsText() const {
 
 void TextureCache::sceneReleased() {
   removeUnusedTextures();
-  if (!prep_) return;
-  std::lock_guard<std::mutex> lock(prep_->m);
-  for (auto it = prep_->ready.begin(); it != prep_->ready.end();)
-    it = ++it->second.changes > 2 ? prep_->ready.erase(it) : std::next(it);
+  if (prep_) {
+    std::lock_guard<std::mutex> lock(prep_->m);
+    for (auto it = prep_->ready.begin(); it != prep_->ready.end();) {
+      // A level's later screens, and what a tap brings in, are as much its screen's as the
+      // first: they are kept while that screen runs and count down once the game moved on.
+      Preparation::Ready& r = it->second;
+      if (!r.screen.empty() && r.screen == recording_) {
+        r.changes = 0;
+        ++it;
+      } else {
+        it = ++r.changes > 2 ? prep_->ready.erase(it) : std::next(it);
+      }
+    }
+  }
+#if defined(__GLIBC__)
+  // The old scene's smaller pictures, labels and nodes were freed inside the heap, between
+  // blocks still in use: handed back now, they do not add to the next scene's footprint.
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace engine

@@ -121,6 +121,10 @@ class TextureCache {
   /// addImage takes are dropped at the second scene change after they were asked for (the
   /// one that starts the scene they were for, when a loading screen asks).
   void prepare(const std::vector<std::string>& names);
+  /// Hands over a picture the game decoded itself from the file at `name` as it is now (one
+  /// it has just written), so that the next addImage of the name takes it instead of reading
+  /// the file back; like a prepared one, it is not taken if the file changes meanwhile.
+  void offer(const std::string& name, RefPtr<Texture> texture);
   /// True while asked-for pictures are still being read or decoded.
   bool preparing() const;
   /// Whether prepare() hands the work to a background thread. Where it cannot (a build
@@ -136,7 +140,9 @@ class TextureCache {
   /// Pictures asked for from now on (until the next call) are the screen `key`'s.
   void recordScreen(const std::string& key);
   /// Prepares the pictures of screen `key`: every one it has asked for in this run, and those
-  /// the asset tree's kScreenListsFile recorded for it.
+  /// the asset tree's kScreenListsFile recorded for it. They are kept untaken as long as
+  /// `key` is the screen being recorded (through every scene change of a level that goes
+  /// through several scenes), then dropped as prepare's are, counting from there.
   void prepareScreen(const std::string& key);
   /// The pictures known for screen `key`, in the order first asked for.
   std::vector<std::string> screenPictures(const std::string& key);
@@ -157,6 +163,7 @@ class TextureCache {
     }
   };
   void sceneReleased();
+  void prepare(const std::vector<std::string>& names, const std::string& screen);
   void readScreenLists();
   std::map<std::string, RefPtr<Texture>> cache_;
   std::map<std::string, ScreenList> screens_;

@@ -717,3 +717,34 @@ TEST(RasterPictures, TurnedErasersFollowTheirPictureFromStampToStamp) {
 }
 
 }  // namespace
+
+namespace {
+
+// Samples kept for a large picture go with it: its buffer waits a while for the next picture
+// of the kind, then goes back, so a scene no longer shown keeps no memory here.
+TEST(ResampleCacheMemory, ABufferNoPictureUsesGoesBack) {
+  const int w = 512, h = 256;  // above the size from which samples are kept
+  auto picture = Texture::create(w, h);
+  std::memset(picture->mutableData(), 0x80, picture->byteSize());
+  Frame f;
+  f.resize(w, h);
+  Scratch scratch;
+  ResampleCache cache;
+  const Affine m{1.5f, 0, 0, 1.5f, -10, -10};  // a stretch: no one-to-one copy
+  for (int frame = 0; frame < 3; ++frame) {
+    cache.nextFrame();
+    drawTexturedQuad(f, {0, 0, w, h}, *picture, {0, 0, float(w), float(h)}, m, Modulate{}, Blend{},
+                     scratch, cache);
+  }
+  ASSERT_EQ(cache.entries.size(), 1u);
+  EXPECT_GE(cache.bytes, std::size_t(w) * h * 4);
+  for (unsigned frame = 0; frame < ResampleCache::kSpareFrames; ++frame) cache.nextFrame();
+  EXPECT_TRUE(cache.entries.empty());
+  EXPECT_EQ(cache.spare.size(), 1u) << "kept a while for the next picture";
+  EXPECT_EQ(cache.bytes, cache.spare.front().px.capacity());
+  for (int frame = 0; frame < 3; ++frame) cache.nextFrame();
+  EXPECT_TRUE(cache.spare.empty());
+  EXPECT_EQ(cache.bytes, 0u);
+}
+
+}  // namespace

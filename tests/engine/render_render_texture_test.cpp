@@ -235,3 +235,66 @@ TEST_F(SaveTest, RefusesNamesThatAreNotPlainFileNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Background saves: the picture as it was when asked, saves in the order asked for, a refused
+// name, and the offered read-back taken by the cache until the file changes.
+TEST_F(SaveTest, BackgroundSavesKeepThePictureAsAskedAndTheirOrder) {
+  auto rt = RenderTexture::create(32, 32);
+  rt->clear(1, 0, 0, 1);
+  auto red = rt->saveToFileInBackground("photo.png");
+  rt->clear(0, 0, 1, 1);  // drawn after the save was asked for: not in the first file
+  auto blue = rt->saveToFileInBackground("photo.png");
+  const auto& first = red.get();
+  const auto& second = blue.get();
+  ASSERT_TRUE(first.saved && second.saved);
+  EXPECT_EQ(first.path, (dir_ / "photo.png").string());
+  ASSERT_TRUE(first.written && second.written);
+  EXPECT_EQ(first.written->data()[0], 255);
+  EXPECT_EQ(first.written->data()[2], 0);
+  // The later save is the file that stays, and what it decoded back is the file's content.
+  auto bytes = readWholeFile(second.path);
+  ASSERT_TRUE(bytes);
+  auto file = Texture::decode(*bytes);
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(std::equal(file->data(), file->data() + file->byteSize(), second.written->data()));
+  EXPECT_EQ(file->data()[2], 255);
+  int files = 0;
+  for (auto& e : fs::directory_iterator(dir_)) files += 1 + (e.path().filename() != "photo.png");
+  EXPECT_EQ(files, 1) << "no temporary file is left";
+
+  auto refused = rt->saveToFileInBackground("../escape.png").get();
+  EXPECT_FALSE(refused.saved);
+  EXPECT_NE(refused.error.find("not a plain file name"), std::string::npos);
+  // A folder where the temporary file would go makes the write fail, reported as such.
+  fs::create_directory(dir_ / ("photo.png.tmp" + std::to_string(getpid())));
+  auto failed = rt->saveToFileInBackground("photo.png").get();
+  EXPECT_FALSE(failed.saved);
+  EXPECT_FALSE(failed.written);
+  EXPECT_NE(failed.error.find("cannot write"), std::string::npos);
+}
+
+TEST_F(SaveTest, AnOfferedPictureIsTakenUntilTheFileChanges) {
+  TextureCache& cache = TextureCache::get();
+  auto rt = RenderTexture::create(8, 8);
+  rt->clear(0, 1, 0, 1);
+  auto save = rt->saveToFileInBackground("photo.png").get();
+  ASSERT_TRUE(save.saved);
+  cache.addImage(save.path);  // an earlier read of the file in the cache is dropped
+  cache.offer(save.path, save.written);
+  EXPECT_EQ(cache.addImage(save.path), save.written.get());
+  cache.removeTextureForKey(save.path);
+
+  // Offered, then the file is written again: the new file is read, not the offer.
+  cache.offer(save.path, save.written);
+  rt->clear(0, 0, 1, 1);
+  ASSERT_TRUE(rt->saveToFileInBackground("photo.png").get().saved);
+  Texture* read = cache.addImage(save.path);
+  EXPECT_NE(read, save.written.get());
+  EXPECT_EQ(read->data()[1], 0);
+  EXPECT_EQ(read->data()[2], 255);
+  cache.removeTextureForKey(save.path);
+}
+
+}  // namespace

@@ -330,6 +330,39 @@ TEST_F(PictureFiles, PreparedPicturesNotTakenAreDroppedByTheSecondSceneChangeAft
   loop.reset();
 }
 
+// A loading screen prepares a whole level: what its later scenes load, and what a tap there
+// brings in, is kept through the level's own scene changes and counts down once it is left.
+TEST_F(PictureFiles, AScreensPreparedPicturesLastWhileThatScreenRuns) {
+  writeFile(dir_ / "pics" / "later.png", pngOf(1, 1, {1, 2, 3, 255}));
+  TextureCache& cache = TextureCache::get();
+  GameLoop& loop = GameLoop::get();
+  loop.reset();
+  loop.runWithScene(Scene::create());
+  loop.step();
+  cache.recordScreen("level");
+  cache.addImage("later.png");  // the level loads it once, in a later scene
+  cache.removeTextureForKey("later.png");
+  cache.recordScreen("loading");
+  cache.prepareScreen("level");
+  ASSERT_TRUE(preparationEnds());
+  loop.replaceScene(Scene::create());  // the loading screen starts
+  loop.step();
+  cache.recordScreen("level");
+  for (int change = 1; change <= 4; ++change) {  // the level's first scene, then three more
+    loop.replaceScene(Scene::create());
+    loop.step();
+    EXPECT_EQ(cache.preparedCount(), 1u) << "the level's change " << change;
+  }
+  cache.recordScreen("loading");  // on to the next loading screen and the map
+  for (int change = 1; change <= 3; ++change) {
+    loop.replaceScene(Scene::create());
+    loop.step();
+    EXPECT_EQ(cache.preparedCount(), change <= 2 ? 1u : 0u) << "after the level, change " << change;
+  }
+  cache.forgetScreens();
+  loop.reset();
+}
+
 TEST_F(PictureFiles, PreparingWhatTheOldSceneHoldsKeepsItThroughTheChange) {
   writeFile(dir_ / "pics" / "shared.png", pngOf(1, 1, {4, 5, 6, 255}));
   GameLoop& loop = GameLoop::get();

@@ -153,17 +153,18 @@ TEST(Award, TwoTapsOnTheCameraMakeOnePhotographOfTheStageAlone) {
   std::vector<uint8_t> stage = f.stageNow();
   f.h.tap(a, f.camera());
   EXPECT_EQ(f.played("camera.mp3"), 1);
-  // The file holds the stage layer at design scale: no camera, hint or overlay.
-  RefPtr<Texture> saved = f.saved();
-  ASSERT_NE(saved, nullptr);
-  EXPECT_EQ(saved->getWidth(), 768);
-  EXPECT_EQ(saved->getHeight(), 1024);
-  EXPECT_TRUE(f.pixels(saved.get()) == stage);
   EXPECT_FALSE(f.photoShown());
   f.h.advance(0.35f);
   EXPECT_EQ(a->flash->getOpacity(), 0);
   f.h.advance(0.1f);
   EXPECT_TRUE(f.photoShown());
+  // The file, written while the flash faded, holds the stage layer at design scale as it
+  // was at the tap: no camera, hint or overlay.
+  RefPtr<Texture> saved = f.saved();
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->getWidth(), 768);
+  EXPECT_EQ(saved->getHeight(), 1024);
+  EXPECT_TRUE(f.pixels(saved.get()) == stage);
   EXPECT_EQ(a->photograph->getFileName(), f.file());
   EXPECT_TRUE(f.pixels(a->photograph->getTexture()) == stage);
   // With the photograph shown, the camera's place takes no taps.
