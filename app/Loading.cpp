@@ -5,7 +5,7 @@
 #include "app/scene_table.h"
 #include "app/screen_setup.h"
 #include "engine/actions/actions.h"
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/label.h"
 #include "engine/render/texture.h"

@@ -3,7 +3,7 @@
 #include "app/Loading.h"
 #include "app/globals.h"
 #include "engine/audio/audio.h"
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "engine/platform/files.h"
 
 using namespace engine;

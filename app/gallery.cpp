@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/base/log.h"
 #include "engine/core/node.h"
+#include "engine/loop/screenshot.h"
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
 #include "engine/render/image_io.h"
 #include "engine/render/label.h"
 #include "engine/render/renderer.h"
-#include "engine/render/screenshot.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 

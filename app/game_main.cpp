@@ -19,22 +19,22 @@
 #include "app/script_runner.h"
 #include "app/trace.h"
 #include "engine/audio/recording/recording_audio.h"
-#include "engine/core/game_loop.h"
+#include "engine/base/log.h"
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
+#include "engine/loop/game_loop.h"
+#include "engine/loop/screenshot.h"
 #include "engine/platform/files.h"
-#include "engine/platform/headless/headless_system.h"
-#include "engine/platform/log.h"
+#include "engine/render/image_io.h"
+#include "engine/render/renderer.h"
+#include "engine/shell/headless/headless_system.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 
-#include "engine/platform/web/web_shell.h"
+#include "engine/shell/web/web_shell.h"
 #else
-#include "engine/platform/sdl/desktop_shell.h"
+#include "engine/shell/sdl/desktop_shell.h"
 #endif
-#include "engine/render/image_io.h"
-#include "engine/render/renderer.h"
-#include "engine/render/screenshot.h"
 #include "engine/widgets/widget_demo.h"
 #include "host/desktop_host.h"
 #include "host/recording_host.h"

@@ -8,9 +8,9 @@
 #include "app/globals.h"
 #include "app/scene_table.h"
 #include "app/script_runner.h"
-#include "engine/core/game_loop.h"
 #include "engine/core/random.h"
-#include "engine/render/screenshot.h"
+#include "engine/loop/game_loop.h"
+#include "engine/loop/screenshot.h"
 #include "host/demoClass.h"
 
 using namespace engine;

@@ -3,8 +3,8 @@
 #include "app/globals.h"
 #include "engine/actions/actions.h"
 #include "engine/audio/audio.h"
-#include "engine/core/game_loop.h"
 #include "engine/core/random.h"
+#include "engine/loop/game_loop.h"
 #include "engine/particles/particle_system.h"
 
 using namespace engine;

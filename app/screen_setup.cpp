@@ -1,6 +1,6 @@
 #include "app/screen_setup.h"
 
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 
 using namespace engine;
 

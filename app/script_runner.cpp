@@ -5,8 +5,8 @@
 
 #include "app/globals.h"
 #include "app/trace.h"
-#include "engine/core/game_loop.h"
 #include "engine/core/layer.h"
+#include "engine/loop/game_loop.h"
 #include "host/demoClass.h"
 
 using namespace engine;

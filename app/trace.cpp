@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 
 Trace& Trace::get() {
   static Trace* t = new Trace();

@@ -20,9 +20,9 @@
 #include "app/globals.h"
 #include "bench_stats.h"
 #include "bench_strokes.h"
-#include "engine/core/game_loop.h"
 #include "engine/core/random.h"
 #include "engine/input/touch.h"
+#include "engine/loop/game_loop.h"
 #include "engine/render/erase_stroke.h"
 #include "scenes/styling/MehndiView.h"
 

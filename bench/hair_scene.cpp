@@ -16,7 +16,7 @@
 #include "app/app_delegate.h"
 #include "app/globals.h"
 #include "bench_stats.h"
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "engine/platform/files.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"

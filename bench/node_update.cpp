@@ -15,9 +15,9 @@
 
 #include "bench_stats.h"
 #include "engine/actions/actions.h"
-#include "engine/core/game_loop.h"
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
+#include "engine/loop/game_loop.h"
 
 using namespace engine;
 

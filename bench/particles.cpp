@@ -22,9 +22,9 @@
 
 #include "app/app_delegate.h"
 #include "bench_stats.h"
-#include "engine/core/game_loop.h"
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
+#include "engine/loop/game_loop.h"
 #include "engine/particles/particle_system.h"
 #include "engine/platform/files.h"
 #include "engine/render/renderer.h"

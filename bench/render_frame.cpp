@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "bench_stats.h"
-#include "engine/core/game_loop.h"
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
+#include "engine/loop/game_loop.h"
 #include "engine/render/image_io.h"
 #include "engine/render/raster.h"
 #include "engine/render/render_texture.h"

@@ -15,7 +15,7 @@
 
 #include "bench_stats.h"
 #include "bench_strokes.h"
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "engine/render/renderer.h"
 #include "manicure_bench.h"
 #include "representative_frame.h"

@@ -29,7 +29,7 @@
 #include "app/script_runner.h"
 #include "bench_stats.h"
 #include "engine/audio/recording/recording_audio.h"
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "engine/platform/files.h"
 #include "engine/testing/harness.h"
 #include "host/recording_host.h"

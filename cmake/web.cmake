@@ -11,12 +11,10 @@ find_path(SALON_STB_DIR stb_image.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PA
 
 # 128-bit wasm SIMD for the raster kernels, picked at build time as the x86 ones are.
 add_compile_options(-msimd128)
-set(web_compat ${CMAKE_SOURCE_DIR}/engine/platform/web/compat)
+set(web_compat ${CMAKE_SOURCE_DIR}/engine/compat)
 
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS engine/*.cpp)
 list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/sdl/")
-# The shells' input rules are free of SDL and shared with the desktop's shell.
-list(APPEND ENGINE_SOURCES ${CMAKE_SOURCE_DIR}/engine/platform/sdl/shell_input.cpp)
 add_library(engine STATIC ${ENGINE_SOURCES})
 # As on the desktop: the picture decoder is the image library's own code, whose sums of
 # damaged data wrap.
@@ -33,7 +31,7 @@ add_library(salon_game STATIC ${GAME_SOURCES} ${PLAYTHROUGH_SOURCE})
 target_link_libraries(salon_game PUBLIC engine)
 target_compile_definitions(salon_game PRIVATE SALON_VERSION="${PROJECT_VERSION}")
 
-set(web_dir ${CMAKE_SOURCE_DIR}/engine/platform/web)
+set(web_dir ${CMAKE_SOURCE_DIR}/engine/shell/web)
 set(web_link_options
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sMINIFY_HTML=0 -lidbfs.js

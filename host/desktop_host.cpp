@@ -9,15 +9,15 @@
 #include <filesystem>
 
 #include "app/globals.h"
-#include "engine/core/game_loop.h"
+#include "engine/base/log.h"
+#include "engine/loop/game_loop.h"
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
 #include "engine/platform/system.h"
 #include "engine/render/label.h"
 #include "engine/render/sprite.h"
 #include "host/demoClass.h"
 #ifdef __EMSCRIPTEN__
-#include "engine/platform/web/web_system.h"
+#include "engine/shell/web/web_system.h"
 #endif
 
 extern char** environ;

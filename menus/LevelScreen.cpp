@@ -6,8 +6,8 @@
 #include "app/screen_setup.h"
 #include "engine/actions/actions.h"
 #include "engine/audio/audio.h"
-#include "engine/core/game_loop.h"
 #include "engine/core/random.h"
+#include "engine/loop/game_loop.h"
 #include "engine/particles/particle_system.h"
 #include "engine/platform/user_defaults.h"
 

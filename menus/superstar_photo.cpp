@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/core/game_loop.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
+#include "engine/loop/game_loop.h"
 #include "engine/render/texture.h"
 
 using namespace engine;

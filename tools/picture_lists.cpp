@@ -16,9 +16,9 @@
 #include "app/app_delegate.h"
 #include "app/globals.h"
 #include "app/script_runner.h"
-#include "engine/core/game_loop.h"
+#include "engine/base/log.h"
+#include "engine/loop/game_loop.h"
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
 #include "engine/render/texture.h"
 #include "engine/testing/harness.h"
 

@@ -1,7 +1,7 @@
 #include "ui/AlertPopup.h"
 
 #include "app/scene_helpers.h"
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "engine/render/label.h"
 #include "host/demoClass.h"
 

@@ -6,7 +6,7 @@
 #include "app/screen_setup.h"
 #include "engine/actions/actions.h"
 #include "engine/audio/audio.h"
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 
 using namespace engine;
 

@@ -1,14 +1,11 @@
 #pragma once
 /// Base of timed actions run on nodes by the action manager.
-#include "engine/core/ref.h"
+#include "engine/base/math.h"
+#include "engine/base/ref.h"
 
 namespace engine {
 
 class Node;
-
-/// Tolerance for comparing accumulated frame time against durations, so that 120 frames
-/// of 1/60 s reach 2 s despite rounding.
-constexpr double kTimeEpsilon = 1e-4;
 
 /// An action changes its target over time. It is started on one target at a time.
 class Action : public Ref {

@@ -5,26 +5,27 @@
 #include <vector>
 
 #include "engine/actions/action.h"
+#include "engine/core/node_runtime.h"
 
 namespace engine {
 
 /// Owns running actions. An action is first advanced by the update after it was added.
 /// Actions may add, stop and remove actions (their own included) and remove nodes while
 /// they run: slots emptied during an update are compacted after it.
-class ActionManager {
+class ActionManager final : public NodeActions {
  public:
   ActionManager();
   ~ActionManager();
   /// Starts `action` on `target`. An action already running is taken off its old target
   /// first (it runs once, from its beginning).
-  void addAction(Action* action, Node* target, bool paused);
-  void removeAction(Action* action);
-  void removeAllActionsFromTarget(Node* target);
-  void removeActionByTag(int tag, Node* target);
-  Action* getActionByTag(int tag, const Node* target) const;
-  int numberOfRunningActionsInTarget(const Node* target) const;
-  void pauseTarget(Node* target);
-  void resumeTarget(Node* target);
+  void addAction(Action* action, Node* target, bool paused) override;
+  void removeAction(Action* action) override;
+  void removeAllActionsFromTarget(Node* target) override;
+  void removeActionByTag(int tag, Node* target) override;
+  Action* getActionByTag(int tag, const Node* target) const override;
+  int numberOfRunningActionsInTarget(const Node* target) const override;
+  void pauseTarget(Node* target) override;
+  void resumeTarget(Node* target) override;
   /// Advances every unpaused action by dt; finished ones are dropped in the same frame.
   void update(float dt, unsigned long frame);
   /// Drops everything (used when the loop is torn down).

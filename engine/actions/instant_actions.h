@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "engine/actions/action.h"
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 
 namespace engine {
 

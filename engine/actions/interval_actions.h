@@ -3,7 +3,7 @@
 /// are read when the action first runs (its first frame), so "by" actions work from what
 /// the target has then.
 #include "engine/actions/action.h"
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 
 namespace engine {
 

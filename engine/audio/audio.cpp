@@ -1,6 +1,6 @@
 #include "engine/audio/audio.h"
 
-#include "engine/audio/null/null_audio.h"
+#include "engine/audio/null_audio.h"
 
 namespace engine {
 namespace {

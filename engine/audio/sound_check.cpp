@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/base/log.h"
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
 
 namespace engine {
 namespace {

@@ -1,13 +1,13 @@
 #include "engine/core/layer.h"
 
-#include "engine/core/game_loop.h"
+#include "engine/core/node_runtime.h"
 
 namespace engine {
 namespace {
 void fillWindow(Node& n) {
   n.setIgnoreAnchorPointForPosition(true);
   n.setAnchorPoint({0.5f, 0.5f});
-  n.setContentSize(GameLoop::get().getWinSize());
+  n.setContentSize(NodeRuntime::get().getWinSize());
 }
 }  // namespace
 

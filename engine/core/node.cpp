@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/actions/action.h"
-#include "engine/core/game_loop.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
+#include "engine/core/node_runtime.h"
+#include "engine/core/scheduler.h"
 
 namespace engine {
 namespace {
@@ -24,10 +24,10 @@ RefPtr<Node> Node::create() { return RefPtr<Node>(new Node()); }
 Node::Node() = default;
 
 Node::~Node() {
-  GameLoop& loop = GameLoop::get();
+  NodeRuntime& loop = NodeRuntime::get();
   loop.actions().removeAllActionsFromTarget(this);
   loop.scheduler().unscheduleAll(this);
-  loop.dispatcher().removeListenersForNode(this);
+  loop.listeners().removeListenersForNode(this);
   for (auto& c : children_) c->parent_ = nullptr;
 }
 
@@ -168,48 +168,50 @@ Rect Node::getBoundingBox() const {
 
 Action* Node::runAction(Action* action) {
   if (!action) return nullptr;
-  GameLoop::get().actions().addAction(action, this, !running_);
+  NodeRuntime::get().actions().addAction(action, this, !running_);
   return action;
 }
 
-void Node::stopAllActions() { GameLoop::get().actions().removeAllActionsFromTarget(this); }
+void Node::stopAllActions() { NodeRuntime::get().actions().removeAllActionsFromTarget(this); }
 
-void Node::stopAction(Action* action) { GameLoop::get().actions().removeAction(action); }
+void Node::stopAction(Action* action) { NodeRuntime::get().actions().removeAction(action); }
 
-void Node::stopActionByTag(int tag) { GameLoop::get().actions().removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) { NodeRuntime::get().actions().removeActionByTag(tag, this); }
 
 Action* Node::getActionByTag(int tag) const {
-  return GameLoop::get().actions().getActionByTag(tag, this);
+  return NodeRuntime::get().actions().getActionByTag(tag, this);
 }
 
 int Node::getNumberOfRunningActions() const {
-  return GameLoop::get().actions().numberOfRunningActionsInTarget(this);
+  return NodeRuntime::get().actions().numberOfRunningActionsInTarget(this);
 }
 
 void Node::scheduleOnce(Callback fn, float delay, const std::string& key) {
-  GameLoop::get().scheduler().schedule(this, key, std::move(fn), 0, true, delay, !running_);
+  NodeRuntime::get().scheduler().schedule(this, key, std::move(fn), 0, true, delay, !running_);
 }
 
 void Node::schedule(Callback fn, float interval, const std::string& key) {
-  GameLoop::get().scheduler().schedule(this, key, std::move(fn), interval, false, 0, !running_);
+  NodeRuntime::get().scheduler().schedule(this, key, std::move(fn), interval, false, 0, !running_);
 }
 
-void Node::unschedule(const std::string& key) { GameLoop::get().scheduler().unschedule(this, key); }
+void Node::unschedule(const std::string& key) {
+  NodeRuntime::get().scheduler().unschedule(this, key);
+}
 
 bool Node::isScheduled(const std::string& key) const {
-  return GameLoop::get().scheduler().isScheduled(this, key);
+  return NodeRuntime::get().scheduler().isScheduled(this, key);
 }
 
-void Node::scheduleUpdate() { GameLoop::get().scheduler().scheduleUpdate(this, !running_); }
+void Node::scheduleUpdate() { NodeRuntime::get().scheduler().scheduleUpdate(this, !running_); }
 
-void Node::unscheduleUpdate() { GameLoop::get().scheduler().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() { NodeRuntime::get().scheduler().unscheduleUpdate(this); }
 
-void Node::unscheduleAllCallbacks() { GameLoop::get().scheduler().unscheduleAll(this); }
+void Node::unscheduleAllCallbacks() { NodeRuntime::get().scheduler().unscheduleAll(this); }
 
 void Node::onEnter() {
   running_ = true;
-  GameLoop::get().scheduler().resumeTarget(this);
-  GameLoop::get().actions().resumeTarget(this);
+  NodeRuntime::get().scheduler().resumeTarget(this);
+  NodeRuntime::get().actions().resumeTarget(this);
   std::vector<RefPtr<Node>> kids = children_;
   for (auto& c : kids)
     if (c->parent_ == this && !c->running_) c->onEnter();
@@ -220,8 +222,8 @@ void Node::onExit() {
   for (auto& c : kids)
     if (c->parent_ == this && c->running_) c->onExit();
   running_ = false;
-  GameLoop::get().scheduler().pauseTarget(this);
-  GameLoop::get().actions().pauseTarget(this);
+  NodeRuntime::get().scheduler().pauseTarget(this);
+  NodeRuntime::get().actions().pauseTarget(this);
 }
 
 void Node::cleanup() {

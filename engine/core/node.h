@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/math.h"
-#include "engine/core/ref.h"
+#include "engine/base/math.h"
+#include "engine/base/ref.h"
 
 namespace engine {
 

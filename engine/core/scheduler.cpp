@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "engine/actions/action.h"
 #include "engine/core/node.h"
 
 namespace engine {

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/core/node_runtime.h"
 #include "engine/input/listeners.h"
 
 namespace engine {
@@ -11,13 +12,11 @@ class Node;
 
 /// Owns the registered listeners. Listeners of nodes outside the running scene, and disabled
 /// ones, get nothing.
-class EventDispatcher {
+class EventDispatcher final : public NodeListeners {
  public:
-  /// Registers a listener bound to a node (the node's drawing order sets its priority).
-  void addListenerWithSceneGraphPriority(Listener* listener, Node* node);
+  void addListenerWithSceneGraphPriority(Listener* listener, Node* node) override;
   void removeListener(Listener* listener);
-  /// Drops every listener bound to the node (called when a node is freed).
-  void removeListenersForNode(Node* node);
+  void removeListenersForNode(Node* node) override;
   void clear();
 
   /// Touch events in design units, for the running scene `root`.

@@ -2,7 +2,7 @@
 /// Touch and key listeners bound to nodes.
 #include <functional>
 
-#include "engine/core/ref.h"
+#include "engine/base/ref.h"
 #include "engine/input/touch.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #pragma once
 /// One finger on the screen, in design units (origin bottom left, y up).
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 #include "engine/render/renderer.h"
 
 namespace engine {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/log.h"
 #include "engine/core/random.h"
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
 #include "engine/render/renderer.h"
 
 namespace engine {

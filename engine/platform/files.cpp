@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 
 namespace fs = std::filesystem;
 

@@ -6,14 +6,20 @@
 
 #include <vector>
 
-#include "engine/platform/headless/headless_system.h"
-
 extern char** environ;
 
 namespace engine {
 namespace {
+// Until a shell installs its own, nothing is shown or started.
+class NoSystem final : public System {
+ public:
+  void openUrl(const std::string&) override {}
+  void openFile(const std::string&) override {}
+  void messageBox(const std::string&, const std::string&) override {}
+};
+
 std::unique_ptr<System>& slot() {
-  static std::unique_ptr<System>* s = new std::unique_ptr<System>(new HeadlessSystem());
+  static std::unique_ptr<System>* s = new std::unique_ptr<System>(new NoSystem());
   return *s;
 }
 }  // namespace

@@ -5,8 +5,8 @@
 
 namespace engine {
 
-/// The platform's services. The headless backend records calls; the desktop backend
-/// starts programs with an argument vector (never a shell) and shows native boxes.
+/// The platform's services, implemented by each shell: the headless one records calls; the
+/// desktop one starts programs with an argument vector (never a shell) and shows native boxes.
 class System {
  public:
   virtual ~System() = default;
@@ -17,7 +17,7 @@ class System {
   /// Shows a native message box (does not block the game in headless runs).
   virtual void messageBox(const std::string& title, const std::string& text) = 0;
 
-  /// The installed backend (headless until the shell installs another).
+  /// The installed backend (one that shows and starts nothing until a shell installs its own).
   static System& get();
   static void install(std::unique_ptr<System> s);
 };

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "engine/base/log.h"
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
 
 namespace engine {
 

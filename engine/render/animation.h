@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/actions/action.h"
-#include "engine/core/ref.h"
+#include "engine/base/ref.h"
 #include "engine/render/sprite.h"
 
 namespace engine {

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/core/game_loop.h"
+#include "engine/core/node_runtime.h"
 #include "engine/core/random.h"
 #include "engine/render/raster.h"
 
@@ -99,7 +99,7 @@ struct FootprintStore {
 FootprintStore& store() {
   static FootprintStore* s = [] {
     // Footprints belong to the scene that strokes: they go with it.
-    GameLoop::addSceneReleasedStep(clearEraserFootprints);
+    NodeRuntime::addSceneReleasedStep(clearEraserFootprints);
     return new FootprintStore();
   }();
   return *s;

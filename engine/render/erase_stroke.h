@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
 

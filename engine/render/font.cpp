@@ -4,8 +4,8 @@
 #include <cmath>
 #include <map>
 
+#include "engine/base/log.h"
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
 
 // The rasteriser is compiled into this file with private linkage, so that the sanitizers
 // watch the very code that reads font data, and so that no other copy can clash with it.

@@ -4,9 +4,9 @@
 #include <atomic>
 #include <cmath>
 
+#include "engine/base/log.h"
 #include "engine/core/threads.h"
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
 #include "engine/render/image_io.h"
 
 namespace engine {

@@ -18,10 +18,10 @@
 #include <set>
 #include <thread>
 
-#include "engine/core/game_loop.h"
+#include "engine/base/log.h"
+#include "engine/core/node_runtime.h"
 #include "engine/core/threads.h"
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
 #include "engine/render/image_io.h"
 #include "engine/render/raster.h"
 
@@ -264,7 +264,7 @@ struct TextureCache::Preparation {
 };
 
 TextureCache::TextureCache() {
-  GameLoop::addSceneReleasedStep([] { TextureCache::get().sceneReleased(); });
+  NodeRuntime::addSceneReleasedStep([] { TextureCache::get().sceneReleased(); });
 #if defined(__GLIBC__)
   // Pictures are large and go when their scene goes: their memory should go back to the
   // system then. Left to itself the allocator raises the size from which it maps memory to

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/base/log.h"
 #include "engine/core/random.h"
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
 #include "engine/platform/user_defaults.h"
 
 namespace fs = std::filesystem;

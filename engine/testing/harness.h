@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "engine/audio/recording/recording_audio.h"
-#include "engine/core/game_loop.h"
 #include "engine/core/layer.h"
 #include "engine/core/node.h"
 #include "engine/input/listeners.h"
-#include "engine/platform/headless/headless_system.h"
+#include "engine/loop/game_loop.h"
+#include "engine/shell/headless/headless_system.h"
 
 namespace engine {
 

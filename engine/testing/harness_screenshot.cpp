@@ -1,4 +1,4 @@
-#include "engine/render/screenshot.h"
+#include "engine/loop/screenshot.h"
 #include "engine/testing/harness.h"
 
 namespace engine {

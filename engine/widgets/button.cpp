@@ -1,6 +1,6 @@
 #include "engine/widgets/button.h"
 
-#include "engine/core/game_loop.h"
+#include "engine/core/node_runtime.h"
 #include "engine/widgets/scroll_view.h"
 
 namespace engine {
@@ -29,7 +29,7 @@ Button::Button() {
   listener_->onTouchMoved = [this](Touch* t) { touchMoved(t); };
   listener_->onTouchEnded = [this](Touch* t) { touchFinished(t, false); };
   listener_->onTouchCancelled = [this](Touch* t) { touchFinished(t, true); };
-  GameLoop::get().dispatcher().addListenerWithSceneGraphPriority(listener_, this);
+  NodeRuntime::get().listeners().addListenerWithSceneGraphPriority(listener_, this);
 }
 
 Button::~Button() = default;

@@ -1,6 +1,6 @@
 #include "engine/widgets/menu.h"
 
-#include "engine/core/game_loop.h"
+#include "engine/core/node_runtime.h"
 #include "engine/render/sprite.h"
 
 namespace engine {
@@ -88,7 +88,7 @@ Menu::Menu() {
   listener_->onTouchMoved = [this](Touch* t) { touchMoved(t); };
   listener_->onTouchEnded = [this](Touch* t) { touchFinished(t, false); };
   listener_->onTouchCancelled = [this](Touch* t) { touchFinished(t, true); };
-  GameLoop::get().dispatcher().addListenerWithSceneGraphPriority(listener_, this);
+  NodeRuntime::get().listeners().addListenerWithSceneGraphPriority(listener_, this);
 }
 
 bool Menu::takes(MenuItem* item, Vec2 world) const {

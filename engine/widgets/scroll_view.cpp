@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "engine/actions/action.h"
-#include "engine/core/game_loop.h"
+#include "engine/core/node_runtime.h"
 #include "engine/render/renderer.h"
 #include "engine/widgets/widget_support.h"
 
@@ -76,7 +76,7 @@ ScrollView::ScrollView() {
   listener_->onTouchMoved = [this](Touch* t) { moveTouch(t); };
   listener_->onTouchEnded = [this](Touch* t) { endTouch(t, false); };
   listener_->onTouchCancelled = [this](Touch* t) { endTouch(t, true); };
-  GameLoop::get().dispatcher().addListenerWithSceneGraphPriority(listener_, this);
+  NodeRuntime::get().listeners().addListenerWithSceneGraphPriority(listener_, this);
 }
 
 ScrollView::~ScrollView() = default;
@@ -178,7 +178,7 @@ void ScrollView::scrollTo(Vec2 innerPosition, float seconds, bool attenuated) {
   auto_.elapsed = 0;
   auto_.attenuated = attenuated;
   // Like actions, the scroll is first advanced by the loop update after this call.
-  auto_.startFrame = GameLoop::get().getFrameCount();
+  auto_.startFrame = NodeRuntime::get().getFrameCount();
 }
 
 void ScrollView::scrollToLeft(float seconds, bool attenuated) {
@@ -207,7 +207,7 @@ void ScrollView::startSpringBack() {
 void ScrollView::update(float dt) {
   clock_ += dt;
   if (auto_.active) {
-    if (GameLoop::get().getFrameCount() <= auto_.startFrame) return;
+    if (NodeRuntime::get().getFrameCount() <= auto_.startFrame) return;
     auto_.elapsed += dt;
     float t = 1;
     if (auto_.duration > 0 && auto_.elapsed + kTimeEpsilon < auto_.duration)
@@ -325,7 +325,7 @@ void ScrollView::endTouch(Touch* t, bool cancelled) {
         break;
       }
     // Moves that arrive within one frame share a time stamp: count them as one frame.
-    double span = std::max(last.time - first->time, GameLoop::get().getAnimationInterval());
+    double span = std::max(last.time - first->time, NodeRuntime::get().getAnimationInterval());
     speed = (last.position - first->position) / static_cast<float>(span);
     if (!canScrollX()) speed.x = 0;
     if (!canScrollY()) speed.y = 0;

@@ -1,7 +1,6 @@
 #include "engine/widgets/widget_demo.h"
 
-#include "engine/core/game_loop.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "engine/render/sprite.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/menu.h"

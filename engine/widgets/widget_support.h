@@ -2,7 +2,7 @@
 /// Helpers the widgets share: visibility and clipping tests, and the pictures they show.
 #include <string>
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 #include "engine/core/node.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"

@@ -9,9 +9,9 @@
 #include "app/screen_setup.h"
 #include "engine/actions/actions.h"
 #include "engine/audio/audio.h"
-#include "engine/core/game_loop.h"
+#include "engine/base/log.h"
 #include "engine/core/random.h"
-#include "engine/platform/log.h"
+#include "engine/loop/game_loop.h"
 #include "engine/render/erase_stroke.h"
 #include "ui/CommonClass.h"
 

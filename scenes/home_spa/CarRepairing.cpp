@@ -5,7 +5,7 @@
 #include "app/screen_setup.h"
 #include "engine/actions/actions.h"
 #include "engine/audio/audio.h"
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "engine/render/animation.h"
 #include "scenes/home_spa/WirePopup.h"
 #include "ui/CommonClass.h"

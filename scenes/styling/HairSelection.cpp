@@ -4,7 +4,7 @@
 #include "app/scene_helpers.h"
 #include "app/screen_setup.h"
 #include "engine/actions/actions.h"
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "scenes/styling/HairMaking.h"
 #include "ui/CommonClass.h"
 

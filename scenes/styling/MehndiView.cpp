@@ -7,7 +7,7 @@
 #include "app/screen_setup.h"
 #include "engine/actions/actions.h"
 #include "engine/audio/audio.h"
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "engine/render/erase_stroke.h"
 #include "scenes/styling/Ornament.h"
 #include "scenes/styling/henna_layout.h"

@@ -4,7 +4,7 @@
 
 #include "app/globals.h"
 #include "app/scene_helpers.h"
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "ui/AlertPopup.h"
 #include "ui/CommonClass.h"
 

@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "app/globals.h"
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "engine/platform/files.h"
 #include "engine/testing/harness.h"
 

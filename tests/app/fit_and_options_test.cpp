@@ -6,7 +6,7 @@
 #include "app/globals.h"
 #include "app/options.h"
 #include "app/script_runner.h"
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "app/globals.h"
-#include "engine/platform/headless/headless_system.h"
+#include "engine/shell/headless/headless_system.h"
 #include "host/demoClass.h"
 #include "host/desktop_host.h"
 #include "host/recording_host.h"

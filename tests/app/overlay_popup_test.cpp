@@ -5,7 +5,7 @@
 
 #include "app/globals.h"
 #include "app/scene_helpers.h"
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/label.h"
 #include "engine/widgets/menu.h"

@@ -7,7 +7,7 @@
 #include "app/Loading.h"
 #include "app/app_delegate.h"
 #include "app/scene_table.h"
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/label.h"
 #include "engine/render/sprite.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/null/null_audio.h"
+#include "engine/audio/null_audio.h"
 #include "engine/audio/recording/recording_audio.h"
 
 namespace engine {

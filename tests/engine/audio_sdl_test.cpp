@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/audio/sdl/sdl_audio.h"
+#include "engine/base/log.h"
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
 
 namespace fs = std::filesystem;
 using engine::SdlAudio;

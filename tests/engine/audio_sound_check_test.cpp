@@ -12,8 +12,8 @@
 #include "engine/audio/recording/recording_audio.h"
 #include "engine/audio/sdl/sdl_audio.h"
 #include "engine/audio/sound_check.h"
+#include "engine/base/log.h"
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
 
 namespace fs = std::filesystem;
 using namespace engine;

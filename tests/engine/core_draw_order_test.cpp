@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/game_loop.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
+#include "engine/loop/game_loop.h"
 
 namespace engine {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "engine/actions/action.h"
-#include "engine/core/game_loop.h"
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
 #include "engine/input/listeners.h"
+#include "engine/loop/game_loop.h"
 #include "probe_action.h"
 
 namespace engine {

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "engine/core/game_loop.h"
 #include "engine/core/layer.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
+#include "engine/loop/game_loop.h"
 
 namespace engine {
 namespace {

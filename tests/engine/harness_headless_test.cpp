@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/null/null_audio.h"
+#include "engine/audio/null_audio.h"
+#include "engine/base/log.h"
 #include "engine/core/random.h"
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
 #include "engine/platform/user_defaults.h"
 #include "engine/testing/harness.h"
 

@@ -2,10 +2,10 @@
 // the game sees before and after it sets its design size.
 #include <gtest/gtest.h>
 
-#include "engine/core/game_loop.h"
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
 #include "engine/input/listeners.h"
+#include "engine/loop/game_loop.h"
 
 namespace engine {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/game_loop.h"
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
 #include "engine/input/listeners.h"
+#include "engine/loop/game_loop.h"
 
 namespace engine {
 namespace {

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/core/game_loop.h"
+#include "engine/base/log.h"
 #include "engine/core/random.h"
-#include "engine/platform/log.h"
+#include "engine/loop/game_loop.h"
 #include "engine/render/font_layout.h"
 #include "render_test_util.h"
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/game_loop.h"
+#include "engine/base/log.h"
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
+#include "engine/loop/game_loop.h"
 #include "engine/particles/particle_definition.h"
 #include "engine/particles/particle_system.h"
-#include "engine/platform/log.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 

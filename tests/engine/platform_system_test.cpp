@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "engine/platform/headless/headless_system.h"
 #include "engine/platform/system.h"
+#include "engine/shell/headless/headless_system.h"
 
 namespace fs = std::filesystem;
 

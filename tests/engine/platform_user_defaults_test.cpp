@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/log.h"
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
 #include "engine/platform/user_defaults.h"
 
 namespace fs = std::filesystem;

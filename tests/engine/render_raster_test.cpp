@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/game_loop.h"
 #include "engine/core/random.h"
+#include "engine/loop/game_loop.h"
 #include "engine/render/image_io.h"
 #include "engine/render/raster.h"
 #include "engine/render/render_texture.h"

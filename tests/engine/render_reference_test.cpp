@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "engine/core/game_loop.h"
 #include "engine/core/random.h"
+#include "engine/loop/game_loop.h"
 #include "engine/render/sprite.h"
 #include "render_test_util.h"
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/core/game_loop.h"
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
+#include "engine/loop/game_loop.h"
 #include "engine/platform/files.h"
 #include "engine/render/erase_stroke.h"
 #include "engine/render/render_texture.h"

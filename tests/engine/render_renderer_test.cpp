@@ -3,9 +3,9 @@
 
 #include <functional>
 
-#include "engine/core/game_loop.h"
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
+#include "engine/loop/game_loop.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
 #include "render_test_util.h"

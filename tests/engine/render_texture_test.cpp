@@ -8,10 +8,10 @@
 #include <fstream>
 #include <thread>
 
-#include "engine/core/game_loop.h"
+#include "engine/base/log.h"
 #include "engine/core/layer.h"
+#include "engine/loop/game_loop.h"
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
 #include "engine/render/image_io.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"

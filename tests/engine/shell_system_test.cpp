@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/platform/log.h"
-#include "engine/platform/sdl/sdl_system.h"
+#include "engine/base/log.h"
+#include "engine/shell/sdl/sdl_system.h"
 
 using engine::SdlSystem;
 

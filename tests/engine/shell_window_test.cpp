@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/game_loop.h"
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
-#include "engine/platform/sdl/desktop_shell.h"
+#include "engine/loop/game_loop.h"
 #include "engine/render/sprite.h"
+#include "engine/shell/sdl/desktop_shell.h"
 
 using namespace engine;
 

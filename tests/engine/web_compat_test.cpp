@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/platform/files.h"
-#include "engine/platform/web/compat/inflater.h"
-#include "engine/platform/web/compat/xml_reader.h"
+#include "engine/compat/inflater.h"
+#include "engine/compat/xml_reader.h"
 
 namespace fs = std::filesystem;
 using engine::compat::Inflater;

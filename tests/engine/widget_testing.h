@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/game_loop.h"
 #include "engine/core/layer.h"
 #include "engine/core/random.h"
+#include "engine/loop/game_loop.h"
 #include "engine/platform/files.h"
 #include "engine/render/image_io.h"
 #include "engine/render/renderer.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/game_loop.h"
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 #include "engine/core/node.h"
+#include "engine/loop/game_loop.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"

@@ -12,7 +12,7 @@
 #include "../app/game_fixture.h"
 #include "app/globals.h"
 #include "engine/audio/audio.h"
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "engine/particles/particle_system.h"
 #include "layout_check.h"
 #include "scenes/home_spa/CleaningView.h"

@@ -9,7 +9,7 @@
 #include "../app/game_fixture.h"
 #include "app/globals.h"
 #include "engine/audio/audio.h"
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "layout_check.h"
 #include "scenes/home_spa/SleepingView.h"
 #include "ui/CommonClass.h"

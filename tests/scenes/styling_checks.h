@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 #include "engine/core/node.h"
 #include "engine/render/label.h"
 #include "engine/testing/harness.h"

@@ -1,6 +1,6 @@
 #include "engine/audio/recording/recording_audio.h"
 
-#include "engine/audio/null/null_audio.h"
+#include "engine/audio/null_audio.h"
 #include "engine/audio/sound_check.h"
 
 namespace engine {

@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "engine/audio/sound_check.h"
+#include "engine/base/log.h"
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
 
 namespace engine {
 namespace {

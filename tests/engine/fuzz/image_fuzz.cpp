@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 #include "engine/render/image_io.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"

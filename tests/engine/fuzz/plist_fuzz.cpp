@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/log.h"
 #include "engine/core/random.h"
 #include "engine/particles/particle_definition.h"
 #include "engine/particles/particle_system.h"
-#include "engine/platform/log.h"
 #include "engine/render/renderer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

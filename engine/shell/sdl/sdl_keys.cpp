@@ -2,7 +2,7 @@
 // rest (shell_input.cpp) is shared with shells that have no SDL.
 #include <SDL_keycode.h>
 
-#include "engine/platform/sdl/shell_input.h"
+#include "engine/shell/shell_input.h"
 
 namespace engine {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/math.h"
-#include "engine/platform/sdl/shell_input.h"
+#include "engine/base/math.h"
 #include "engine/render/renderer.h"
+#include "engine/shell/shell_input.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

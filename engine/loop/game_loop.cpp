@@ -1,31 +1,25 @@
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 
 #include <string>
 
+#include "engine/base/log.h"
+#include "engine/base/ref.h"
 #include "engine/core/layer.h"
-#include "engine/core/ref.h"
-#include "engine/platform/log.h"
 
 namespace engine {
-
-namespace {
-
-std::vector<std::function<void()>>& sceneReleasedSteps() {
-  static auto* steps = new std::vector<std::function<void()>>();
-  return *steps;
-}
-
-}  // namespace
-
-void GameLoop::addSceneReleasedStep(std::function<void()> step) {
-  sceneReleasedSteps().push_back(std::move(step));
-}
 
 GameLoop& GameLoop::get() {
   // Never destroyed: nodes freed during static destruction still reach it.
   static GameLoop* loop = new GameLoop();
   return *loop;
 }
+
+namespace {
+// Nodes reach the loop through core's runtime. Set during static initialisation, before any
+// node can be made; the loop itself is still made on first use.
+[[maybe_unused]] const NodeRuntime::Provider kPreviousProvider =
+    NodeRuntime::provide([]() -> NodeRuntime& { return GameLoop::get(); });
+}  // namespace
 
 void GameLoop::reset() {
   if (running_) {
@@ -98,8 +92,7 @@ void GameLoop::step(float dt) {
   }
   if (drawHook) drawHook();
   ReleasePool::drain();
-  if (replaced)
-    for (auto& s : sceneReleasedSteps()) s();
+  if (replaced) runSceneReleasedSteps();
 }
 
 void GameLoop::pause() { paused_ = true; }

@@ -1,8 +1,8 @@
-#include "engine/platform/sdl/sdl_system.h"
+#include "engine/shell/sdl/sdl_system.h"
 
 #include <SDL.h>
 
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 
 namespace engine {
 namespace {

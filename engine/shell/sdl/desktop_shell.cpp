@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/desktop_shell.h"
+#include "engine/shell/sdl/desktop_shell.h"
 
 #include <SDL.h>
 
@@ -6,10 +6,10 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/sdl/sdl_audio.h"
-#include "engine/core/game_loop.h"
+#include "engine/base/log.h"
 #include "engine/core/layer.h"
-#include "engine/platform/log.h"
-#include "engine/platform/sdl/sdl_system.h"
+#include "engine/loop/game_loop.h"
+#include "engine/shell/sdl/sdl_system.h"
 
 namespace engine {
 namespace {

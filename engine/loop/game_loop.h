@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/actions/action_manager.h"
+#include "engine/core/node_runtime.h"
 #include "engine/core/scheduler.h"
 #include "engine/input/event_dispatcher.h"
 
@@ -14,7 +15,8 @@ class Scene;
 
 /// One process-wide loop. Each frame: apply a scene change asked for earlier, dispatch the
 /// queued input, run scheduled calls and actions (unless paused), draw, free what was removed.
-class GameLoop {
+/// It is the runtime every node reaches (set before main).
+class GameLoop final : public NodeRuntime {
  public:
   /// The loop of this process.
   static GameLoop& get();
@@ -31,15 +33,15 @@ class GameLoop {
   bool hasDesignResolution() const { return designSet_; }
   /// The window size the game sees: the surface's pixels before a design size is set,
   /// the design size after.
-  Size getWinSize() const { return designSet_ ? design_ : frame_; }
+  Size getWinSize() const override { return designSet_ ? design_ : frame_; }
   /// Window pixels (origin top left, y down) to design units (origin bottom left, y up).
   Vec2 pixelsToDesign(Vec2 px) const;
   Vec2 designToPixels(Vec2 d) const;
 
   // --- timing ---------------------------------------------------------------------------
   void setAnimationInterval(double seconds) { interval_ = seconds; }
-  double getAnimationInterval() const { return interval_; }
-  unsigned long getFrameCount() const { return frameCount_; }
+  double getAnimationInterval() const override { return interval_; }
+  unsigned long getFrameCount() const override { return frameCount_; }
   /// Runs one frame with the frame interval as its time.
   void step();
   /// Runs one frame with the given time.
@@ -63,11 +65,8 @@ class GameLoop {
   std::function<void()> drawHook;
   /// Called when end() is asked for.
   std::function<void()> endHook;
-  /// Adds a step for the engine's own caches (pictures and what is worked out from them):
-  /// it runs at the end of every frame that replaced the running scene, once the old scene
-  /// has been released, so that what only the old scene used can go. Unlike the hooks
-  /// above these belong to the engine and outlive reset(); the steps run in the order added.
-  static void addSceneReleasedStep(std::function<void()> step);
+  // The engine's own caches add steps for the end of every frame that replaced the running
+  // scene with NodeRuntime::addSceneReleasedStep (they live below the loop).
 
   // --- input ----------------------------------------------------------------------------
   /// Queues a touch event at a window pixel; dispatched at the next frame's input step.
@@ -77,9 +76,10 @@ class GameLoop {
   /// Dispatches queued input now (the frame does this itself).
   void dispatchInput();
 
-  Scheduler& scheduler() { return scheduler_; }
-  ActionManager& actions() { return actions_; }
+  Scheduler& scheduler() override { return scheduler_; }
+  ActionManager& actions() override { return actions_; }
   EventDispatcher& dispatcher() { return dispatcher_; }
+  NodeListeners& listeners() override { return dispatcher_; }
 
  private:
   GameLoop() = default;

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "engine/core/math.h"
-#include "engine/platform/sdl/shell_input.h"
+#include "engine/base/math.h"
+#include "engine/shell/shell_input.h"
 #include "engine/render/renderer.h"
 
 namespace engine {

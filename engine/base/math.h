@@ -125,4 +125,8 @@ struct Color4F {
 constexpr float kPi = 3.14159265358979323846f;
 inline float degToRad(float d) { return d * kPi / 180.0f; }
 
+/// Tolerance for comparing accumulated frame time against durations, so that 120 frames
+/// of 1/60 s reach 2 s despite rounding (timed calls and actions share it).
+constexpr double kTimeEpsilon = 1e-4;
+
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/platform/web/compat/xml_reader.h"
+#include "engine/compat/xml_reader.h"
 
 #include <cstring>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "engine/platform/sdl/shell_input.h"
+#include "engine/shell/shell_input.h"
 
 #include <algorithm>
 
 #include "engine/audio/audio.h"
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 /// builds without the zlib library. Only inflating zlib-wrapped data is offered.
 #include <cstddef>
 
-#include "engine/platform/web/compat/inflater.h"
+#include "engine/compat/inflater.h"
 
 using Bytef = unsigned char;
 using uInt = unsigned int;

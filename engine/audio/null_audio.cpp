@@ -1,4 +1,4 @@
-#include "engine/audio/null/null_audio.h"
+#include "engine/audio/null_audio.h"
 
 namespace engine {
 

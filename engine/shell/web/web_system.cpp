@@ -1,11 +1,11 @@
-#include "engine/platform/web/web_system.h"
+#include "engine/shell/web/web_system.h"
 
 #include <emscripten/emscripten.h>
 
 #include <filesystem>
 
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
+#include "engine/base/log.h"
 
 namespace engine {
 namespace {

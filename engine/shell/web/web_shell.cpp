@@ -1,4 +1,4 @@
-#include "engine/platform/web/web_shell.h"
+#include "engine/shell/web/web_shell.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -8,11 +8,11 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/web/web_audio.h"
-#include "engine/core/game_loop.h"
+#include "engine/loop/game_loop.h"
 #include "engine/core/layer.h"
 #include "engine/platform/files.h"
-#include "engine/platform/log.h"
-#include "engine/platform/web/web_system.h"
+#include "engine/base/log.h"
+#include "engine/shell/web/web_system.h"
 #include "engine/render/texture.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/platform/web/compat/inflater.h"
+#include "engine/compat/inflater.h"
 
 #include <algorithm>
 

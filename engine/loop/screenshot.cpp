@@ -1,10 +1,10 @@
-#include "engine/render/screenshot.h"
+#include "engine/loop/screenshot.h"
 
 #include <cmath>
 
-#include "engine/core/game_loop.h"
+#include "engine/base/log.h"
 #include "engine/core/layer.h"
-#include "engine/platform/log.h"
+#include "engine/loop/game_loop.h"
 #include "engine/render/image_io.h"
 
 namespace engine {
