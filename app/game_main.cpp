@@ -28,7 +28,13 @@
 #include "engine/render/image_io.h"
 #include "engine/render/renderer.h"
 #include "engine/shell/headless/headless_system.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+#include "engine/shell/web/web_shell.h"
+#else
 #include "engine/shell/sdl/desktop_shell.h"
+#endif
 #include "engine/widgets/widget_demo.h"
 #include "host/desktop_host.h"
 #include "host/recording_host.h"
@@ -254,16 +260,24 @@ int runGallery(const Options& o) {
   return 0;
 }
 
-int runWindow(const Options& o, std::optional<std::vector<ScriptCommand>> script) {
-  ShellOptions so;
-  so.width = o.width;
-  so.height = o.height;
-  std::unique_ptr<DesktopShell> shell = DesktopShell::open(so);
-  if (!shell) return 1;
-  if (o.seed) engine::random().seed(*o.seed);
+// Both windowed shells, the desktop's and the browser's, run the game alike: the desktop
+// host draws its banners and cards over the frames, the application hears of the background
+// and a script, when given, plays in real time.
+template <class Shell>
+struct WindowRun {
+  std::unique_ptr<Shell> shell;
+  DesktopHost* host = nullptr;
+  AppDelegate app;
+  std::unique_ptr<ScriptRunner> runner;
+};
 
+template <class Shell>
+void startWindow(WindowRun<Shell>& run, const Options& o,
+                 std::optional<std::vector<ScriptCommand>> script) {
+  Shell* shell = run.shell.get();
+  if (o.seed) engine::random().seed(*o.seed);
   auto hostPtr = std::make_unique<DesktopHost>(o.noAds);
-  DesktopHost* host = hostPtr.get();
+  DesktopHost* host = run.host = hostPtr.get();
   Host::install(std::move(hostPtr));
   shell->overlay = [host](Frame& f) { host->drawOverlay(f); };
   shell->overlayClick = [host](int x, int y) { return host->click(x, y); };
@@ -274,21 +288,20 @@ int runWindow(const Options& o, std::optional<std::vector<ScriptCommand>> script
     host->setDemo(true);
   }
 
-  AppDelegate app;
+  AppDelegate& app = run.app;
   shell->onBackground = [&app] { app.applicationDidEnterBackground(); };
   shell->onForeground = [&app] { app.applicationWillEnterForeground(); };
   host->start();
   app.applicationDidFinishLaunching();
   if (o.widgetDemo) GameLoop::get().replaceScene(engine::makeWidgetDemoScene());
 
-  std::unique_ptr<ScriptRunner> runner;
   if (script) {
     if (!o.demo) {
       Trace::get().setOutput(&std::cout);
       hookTrace();
     }
-    runner = std::make_unique<ScriptRunner>(std::move(*script));
-    DesktopShell* s = shell.get();
+    run.runner = std::make_unique<ScriptRunner>(std::move(*script));
+    auto& runner = run.runner;
     if (o.demo) {
       runner->screenshot = skipShot;
       std::printf("demo: the game plays itself; click or press a key to take over\n");
@@ -303,7 +316,9 @@ int runWindow(const Options& o, std::optional<std::vector<ScriptCommand>> script
         std::fflush(stdout);
       };
     } else {
-      runner->screenshot = [s](const std::string& path) { return writeShot(s->frame(), path); };
+      runner->screenshot = [shell](const std::string& path) {
+        return writeShot(shell->frame(), path);
+      };
     }
     const bool demo = o.demo;
     shell->onFrame = [&runner, host, demo] {
@@ -315,12 +330,57 @@ int runWindow(const Options& o, std::optional<std::vector<ScriptCommand>> script
       }
     };
   }
-  shell->run();
+}
+
+#ifdef __EMSCRIPTEN__
+// The page's animation frames run the game after main has returned, so what they use lives
+// as long as the page.
+int runWindow(const Options& o, std::optional<std::vector<ScriptCommand>> script) {
+  WebShellOptions so;
+  so.width = o.width;
+  so.height = o.height;
+  auto* run = new WindowRun<WebShell>();
+  run->shell = WebShell::open(so);
+  startWindow(*run, o, std::move(script));
+  run->shell->start();
+  return 0;
+}
+#else
+int runWindow(const Options& o, std::optional<std::vector<ScriptCommand>> script) {
+  ShellOptions so;
+  so.width = o.width;
+  so.height = o.height;
+  WindowRun<DesktopShell> run;
+  run.shell = DesktopShell::open(so);
+  if (!run.shell) return 1;
+  startWindow(run, o, std::move(script));
+  run.shell->run();
   GameLoop::get().reset();
   return 0;
 }
+#endif
 
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// What the page may ask of the running game (its tests, a curious player): the class name of
+// the screen on display, the frames run so far, and the game-wide variables as a script's
+// `state` line prints them.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* salon_screen() {
+  static std::string name;
+  Node* root = rootLayer();
+  name = root ? root->className() : std::string();
+  return name.c_str();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE double salon_frames() {
+  return static_cast<double>(GameLoop::get().getFrameCount());
+}
+extern "C" EMSCRIPTEN_KEEPALIVE const char* salon_state() {
+  static std::string line;
+  line = stateLine();
+  return line.c_str();
+}
+#endif
 
 int gameMain(int argc, char** argv) {
   std::string error;

@@ -83,7 +83,9 @@ inline int clearPixels(RenderTexture* rt) {
   return n;
 }
 
-inline RunResult runOnce(const EraseBench& b, int length, int moves, bool cold) {
+/// A new scene of the benchmark with its tool picked and the finger `t` on the scene at the
+/// start of a stroke of `length` units (with `cold`, the eraser footprints forgotten first).
+inline NailSalonLayer* toolInHand(const EraseBench& b, Touch& t, int length, bool cold) {
   GameLoop& loop = GameLoop::get();
   loop.reset();
   engine::random().seed(1);
@@ -92,16 +94,21 @@ inline RunResult runOnce(const EraseBench& b, int length, int moves, bool cold) 
   NailSalonLayer* m = b.open();
   if (m->panelTools[b.tool]->getOpacity() != 255) fail(b, "the tool did not come in");
   if (cold) clearEraserFootprints();
-  Touch t;
   t.location = m->convertToWorldSpace(m->panelTools[b.tool]->getPosition());
   m->onTouchBegan(&t);
   if (m->toolIndex != b.tool) fail(b, "the pick did not take the tool");
+  // The finger is on the scene: a touch there picks nothing and keeps the tool in hand.
+  t.location = m->convertToWorldSpace({384 - length / 2.0f, b.strokeY});
+  m->onTouchBegan(&t);
+  return m;
+}
 
+inline RunResult runOnce(const EraseBench& b, int length, int moves, bool cold) {
+  GameLoop& loop = GameLoop::get();
+  Touch t;
+  NailSalonLayer* m = toolInHand(b, t, length, cold);
   // Back and forth; the stamps land at the tool's offset from the finger.
   const float y = b.strokeY, x0 = 384 - length / 2.0f, x1 = 384 + length / 2.0f;
-  // The finger is on the scene: a touch there picks nothing and keeps the tool in hand.
-  t.location = m->convertToWorldSpace({x0, y});
-  m->onTouchBegan(&t);
   int before = clearPixels(m->coverTexture);
 
   RunResult out;

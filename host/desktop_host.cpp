@@ -16,6 +16,9 @@
 #include "engine/render/label.h"
 #include "engine/render/sprite.h"
 #include "host/demoClass.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/shell/web/web_system.h"
+#endif
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -150,14 +153,20 @@ void DesktopHost::saveToGallery(const std::string& file) {
     return;
   }
   fs::path src = fs::path(Files::get().getWritablePath()) / file;
-  std::error_code ec;
-  fs::path dir = galleryFolder();
-  fs::create_directories(dir, ec);
   std::time_t now = std::time(nullptr);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
   fs::path stem = fs::path(file).stem(), ext = fs::path(file).extension();
-  fs::path dst = dir / (stem.string() + "-" + stamp + ext.string());
+  const std::string saved = stem.string() + "-" + stamp + ext.string();
+#ifdef __EMSCRIPTEN__
+  // A page has no pictures folder: the browser's downloads are where a picture is kept.
+  notice(offerDownload(src.string(), saved) ? "Downloaded " + saved : "Could not save the picture");
+  return;
+#endif
+  std::error_code ec;
+  fs::path dir = galleryFolder();
+  fs::create_directories(dir, ec);
+  fs::path dst = dir / saved;
   // Written through a temporary name and a rename, like every file of ours, so a copy cut
   // short never leaves half a picture in the pictures folder.
   removeStaleTemporaries(dir.string());
@@ -179,7 +188,11 @@ void DesktopHost::share(const std::string& file) {
   }
   fs::path p = fs::path(Files::get().getWritablePath()) / file;
   System::get().openFile(p.string());
+#ifdef __EMSCRIPTEN__
+  notice("Downloaded " + file + " to share");  // what opening a file means on a page
+#else
   notice("Opened " + file + " to share");
+#endif
 }
 
 bool DesktopHost::click(int x, int y) {

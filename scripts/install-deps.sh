@@ -23,18 +23,30 @@ PACKAGES=(
   xvfb xauth             # a virtual screen for windowed runs without a display (xvfb-run)
 )
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
+# The browser build and its test. When one of these cannot be installed, the rest of the game
+# still builds and tests: the browser build and its tests then skip, each saying why.
+WEB_PACKAGES=(
+  emscripten             # the browser build (compiles our own code to WebAssembly)
+  chromium               # the browser the web test drives, headless
+  nodejs                 # the web build's tools, its local server and its test
+)
 
-if [ ${#missing[@]} -eq 0 ]; then
+missing_of() {
+  local p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      echo "$p"
+    fi
+  done
+}
+mapfile -t missing < <(missing_of "${PACKAGES[@]}")
+mapfile -t missing_web < <(missing_of "${WEB_PACKAGES[@]}")
+
+if [ ${#missing[@]} -eq 0 ] && [ ${#missing_web[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "install-deps: installing missing packages: ${missing[*]}"
+[ ${#missing[@]} -gt 0 ] && echo "install-deps: installing missing packages: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   SUDO=()
 else
@@ -69,4 +81,12 @@ apt_run() {
   done
 }
 apt_run update
-apt_run install --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  apt_run install --no-install-recommends "${missing[@]}"
+fi
+if [ ${#missing_web[@]} -gt 0 ]; then
+  echo "install-deps: installing missing packages for the browser build: ${missing_web[*]}"
+  if ! apt_run install --no-install-recommends "${missing_web[@]}"; then
+    echo "install-deps: cannot install ${missing_web[*]}: the browser build and its tests will be skipped"
+  fi
+fi

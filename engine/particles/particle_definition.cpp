@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <pugixml.hpp>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -100,6 +102,24 @@ std::string_view trim(std::string_view s) {
   return s.substr(b, e - b + 1);
 }
 
+// The whole text as a plain decimal number. The browser build's C++ library has no
+// floating-point from_chars; its strtod reads the same numbers once the forms from_chars
+// refuses (a sign "+", hexadecimal, "inf", "nan") are refused first.
+bool parseDecimal(const char* first, const char* last, double& d) {
+#if defined(_LIBCPP_VERSION) && !defined(__cpp_lib_to_chars)
+  std::string text(first, last);
+  if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos ||
+      text[0] == '+')
+    return false;
+  char* end = nullptr;
+  d = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size();
+#else
+  auto [p, ec] = std::from_chars(first, last, d);
+  return ec == std::errc() && p == last;
+#endif
+}
+
 // Reads <real> or <integer>; nothing else is a number. Both parse the whole text, without
 // the locale (a file means the same on every machine).
 bool readNumber(const pugi::xml_node& v, float& out) {
@@ -118,8 +138,7 @@ bool readNumber(const pugi::xml_node& v, float& out) {
     return true;
   }
   double d = 0;
-  auto [p, ec] = std::from_chars(first, last, d);
-  if (ec != std::errc() || p != last || !std::isfinite(d)) return false;
+  if (!parseDecimal(first, last, d) || !std::isfinite(d)) return false;
   d = std::min(std::max(d, -1e30), 1e30);
   out = static_cast<float>(d);
   return true;

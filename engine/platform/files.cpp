@@ -134,6 +134,17 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
   return bytes;
 }
 
+namespace {
+std::function<void(const std::string&)>& fileWrittenHook() {
+  static auto* hook = new std::function<void(const std::string&)>();
+  return *hook;
+}
+}  // namespace
+
+void setFileWrittenHook(std::function<void(const std::string& path)> hook) {
+  fileWrittenHook() = std::move(hook);
+}
+
 bool writeFileAtomically(const std::string& path, const std::string& bytes) {
   std::string tmp = path + ".tmp" + std::to_string(::getpid());
   {
@@ -150,6 +161,7 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     std::remove(tmp.c_str());
     return false;
   }
+  if (auto& hook = fileWrittenHook()) hook(path);
   return true;
 }
 

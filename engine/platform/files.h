@@ -63,6 +63,9 @@ std::optional<std::string> readWholeFile(const std::string& path,
 /// Writes a file through a temporary name (the path + ".tmp" + the process id) and a rename,
 /// so readers never see half a file.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
+/// Called with the path of every file writeFileAtomically has written (a browser copies its
+/// writable folder to the page's lasting storage then); none by default.
+void setFileWrittenHook(std::function<void(const std::string& path)> hook);
 /// Removes the temporary files that writeFileAtomically left in `dir` when its process was
 /// killed mid-write (those of processes still running are kept). Returns how many went.
 int removeStaleTemporaries(const std::string& dir);

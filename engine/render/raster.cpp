@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/threads.h"
 #include "engine/render/simd.h"
 
 namespace engine::raster {
@@ -967,7 +968,8 @@ class BandPool {
     int n = static_cast<int>(std::thread::hardware_concurrency());
     if (const char* v = std::getenv("SALON_RASTER_THREADS"); v && std::atoi(v) > 0)
       n = std::atoi(v);
-    threads_ = std::clamp(n, 1, 4);
+    // Without threads (the browser build) the calling thread draws every band.
+    threads_ = kHasThreads ? std::clamp(n, 1, 4) : 1;
   }
   void startHelpers() {
     if (started_) return;

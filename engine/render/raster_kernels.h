@@ -55,7 +55,16 @@ struct Kernels {
   // a + (b - a) w / 256 in 16-bit lanes, w7 = w << 7, rounded to the nearest: rounding down
   // instead would leave every stretched or turned picture a little darker than it is.
   static V lerp(V a, V b, V w7) { return S::add16(a, S::mulhrs(S::sub16(b, a), w7)); }
-  static V div255(V x) { return S::mulhiU16(S::add16(x, S::splat16(128)), S::splat16(257)); }
+  static V div255(V x) {
+    const V y = S::add16(x, S::splat16(128));
+#if SALON_RASTER_WASM
+    // WebAssembly has no 16-bit high product; (y + (y >> 8)) >> 8 is (257 y) >> 16 for
+    // every 16-bit y, in four plain operations.
+    return S::template srl16<8>(S::add16(y, S::template srl16<8>(y)));
+#else
+    return S::mulhiU16(y, S::splat16(257));
+#endif
+  }
   static V modulateLanes(V s, V m) {
     return S::template srl16<8>(S::add16(S::mul16(s, m), S::splat16(128)));
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/core/threads.h"
 #include "engine/platform/files.h"
 #include "engine/render/image_io.h"
 
@@ -120,38 +121,43 @@ std::shared_future<RenderTexture::BackgroundSave> RenderTexture::saveToFileInBac
   auto written = std::make_shared<std::promise<void>>();
   lastWrite = written->get_future().share();
   ++savesUnderWay;
-  return std::async(std::launch::async,
-                    [w = width_, h = height_, pixels = std::move(pixels), path = refused.path,
-                     before, written]() mutable {
-                      struct Done {
-                        std::shared_ptr<std::promise<void>> written;
-                        bool set = false;
-                        void now() {
-                          if (!set) written->set_value();
-                          set = true;
-                        }
-                        ~Done() {
-                          now();
-                          --savesUnderWay;
-                        }
-                      } done{written};
-                      BackgroundSave r;
-                      r.path = path;
-                      std::string bytes = encodePng(w, h, pixels.data());
-                      if (before.valid()) before.wait();
-                      before = {};
-                      const bool ok = !bytes.empty() && writeFileAtomically(path, bytes);
-                      done.now();
-                      if (!ok) {
-                        r.error = "RenderTexture: cannot write " + path;
-                        return r;
-                      }
-                      r.saved = true;
-                      r.written = Texture::decode(bytes);
-                      if (r.written) r.written->isOpaque();  // its analysis, off the frame too
-                      return r;
-                    })
-      .share();
+  auto job = [w = width_, h = height_, pixels = std::move(pixels), path = refused.path, before,
+              written]() mutable {
+    struct Done {
+      std::shared_ptr<std::promise<void>> written;
+      bool set = false;
+      void now() {
+        if (!set) written->set_value();
+        set = true;
+      }
+      ~Done() {
+        now();
+        --savesUnderWay;
+      }
+    } done{written};
+    BackgroundSave r;
+    r.path = path;
+    std::string bytes = encodePng(w, h, pixels.data());
+    if (before.valid()) before.wait();
+    before = {};
+    const bool ok = !bytes.empty() && writeFileAtomically(path, bytes);
+    done.now();
+    if (!ok) {
+      r.error = "RenderTexture: cannot write " + path;
+      return r;
+    }
+    r.saved = true;
+    r.written = Texture::decode(bytes);
+    if (r.written) r.written->isOpaque();  // its analysis, off the frame too
+    return r;
+  };
+  if (!kHasThreads) {
+    // Without threads (the browser build) the save is made at once, as saveToFile makes it.
+    std::promise<BackgroundSave> now;
+    now.set_value(job());
+    return now.get_future().share();
+  }
+  return std::async(std::launch::async, std::move(job)).share();
 }
 
 bool RenderTexture::saveToFile(const std::string& fileName) {

@@ -1,14 +1,17 @@
 #pragma once
 /// The few 128-bit integer operations the pixel kernels use (internal to engine/render).
 /// On x86-64 they are SSE2, which every such processor has, so no machine-specific build
-/// flag is needed; elsewhere the compiler's generic vectors stand in (NEON, WebAssembly SIMD
-/// or plain code).
+/// flag is needed; in the browser build (-msimd128) they are WebAssembly's 128-bit SIMD;
+/// elsewhere the compiler's generic vectors stand in (NEON or plain code).
 #include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__) && !defined(SALON_RASTER_GENERIC)
 #include <emmintrin.h>
 #define SALON_RASTER_SSE2 1
+#elif defined(__wasm_simd128__) && !defined(SALON_RASTER_GENERIC)
+#include <wasm_simd128.h>
+#define SALON_RASTER_WASM 1
 #endif
 
 namespace engine::simd {
@@ -104,6 +107,82 @@ inline V clamp32(V x, V hi) {
 inline V splat32(uint32_t v) { return _mm_set1_epi32(int(v)); }
 /// 32-bit lanes (x x z z) of a vector (x y z w).
 inline V dupEven32(V a) { return _mm_shuffle_epi32(a, 0xA0); }
+
+#elif SALON_RASTER_WASM
+
+// Each operation does what its SSE2 namesake above does, lane for lane.
+using V = v128_t;
+
+inline V zero() { return wasm_i32x4_splat(0); }
+inline V load(const void* p) { return wasm_v128_load(p); }
+inline void store(void* p, V v) { wasm_v128_store(p, v); }
+inline V load64(const void* p) { return wasm_v128_load64_zero(p); }
+inline V set32(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+  return wasm_i32x4_make(int32_t(a), int32_t(b), int32_t(c), int32_t(d));
+}
+inline V splat16(uint16_t w) { return wasm_i16x8_splat(int16_t(w)); }
+inline V set16(uint16_t a, uint16_t b, uint16_t c, uint16_t d, uint16_t e, uint16_t f, uint16_t g,
+               uint16_t h) {
+  return wasm_i16x8_make(int16_t(a), int16_t(b), int16_t(c), int16_t(d), int16_t(e), int16_t(f),
+                         int16_t(g), int16_t(h));
+}
+inline bool isZero(V v) { return !wasm_v128_any_true(v); }
+inline bool alphaZero(V v) {
+  return !wasm_v128_any_true(wasm_v128_and(v, wasm_i32x4_splat(int32_t(0xFF000000))));
+}
+inline bool alphaOpaque(V v) {
+  V a = wasm_i32x4_splat(int32_t(0xFF000000));
+  return wasm_i32x4_all_true(wasm_i32x4_eq(wasm_v128_and(v, a), a));
+}
+inline V narrow32(V a, V b) { return wasm_i16x8_narrow_i32x4(a, b); }
+inline V dupLo16(V a) { return wasm_i16x8_shuffle(a, a, 0, 0, 1, 1, 2, 2, 3, 3); }
+inline V dupHi16(V a) { return wasm_i16x8_shuffle(a, a, 4, 4, 5, 5, 6, 6, 7, 7); }
+inline V lo8(V v) { return wasm_u16x8_extend_low_u8x16(v); }
+inline V hi8(V v) { return wasm_u16x8_extend_high_u8x16(v); }
+inline V interleave32(V a, V b) { return wasm_i32x4_shuffle(a, b, 0, 4, 1, 5); }
+inline V packus(V a, V b) { return wasm_u8x16_narrow_i16x8(a, b); }
+inline V add16(V a, V b) { return wasm_i16x8_add(a, b); }
+inline V sub16(V a, V b) { return wasm_i16x8_sub(a, b); }
+inline V mul16(V a, V b) { return wasm_i16x8_mul(a, b); }
+// The high halves of the eight 32-bit products.
+inline V mulhiU16(V a, V b) {
+  return wasm_i16x8_shuffle(wasm_u32x4_extmul_low_u16x8(a, b), wasm_u32x4_extmul_high_u16x8(a, b),
+                            1, 3, 5, 7, 9, 11, 13, 15);
+}
+inline V mulhiS16(V a, V b) {
+  return wasm_i16x8_shuffle(wasm_i32x4_extmul_low_i16x8(a, b), wasm_i32x4_extmul_high_i16x8(a, b),
+                            1, 3, 5, 7, 9, 11, 13, 15);
+}
+// WebAssembly's own rounded Q15 product. It saturates the one pair whose result does not fit
+// (-32768 times -32768) to 32767 where the SSE2 form wraps to -32768; no kernel multiplies
+// that pair (lerp's operands stay within 255 and 255 << 7).
+inline V mulhrs(V a, V b) { return wasm_i16x8_q15mulr_sat(a, b); }
+template <int n>
+inline V srl16(V a) {
+  return wasm_u16x8_shr(a, n);
+}
+template <int n>
+inline V sll16(V a) {
+  return wasm_i16x8_shl(a, n);
+}
+inline V alphas(V a) { return wasm_i16x8_shuffle(a, a, 3, 3, 3, 3, 7, 7, 7, 7); }
+inline V dupLo32(V a) { return wasm_i32x4_shuffle(a, a, 0, 0, 1, 1); }
+inline V dupHi32(V a) { return wasm_i32x4_shuffle(a, a, 2, 2, 3, 3); }
+inline V or_(V a, V b) { return wasm_v128_or(a, b); }
+inline V and_(V a, V b) { return wasm_v128_and(a, b); }
+template <int n>
+inline V srl32(V a) {
+  return wasm_u32x4_shr(a, n);
+}
+template <int n>
+inline V sll32(V a) {
+  return wasm_i32x4_shl(a, n);
+}
+inline V add32(V a, V b) { return wasm_i32x4_add(a, b); }
+inline V madd16(V a, V b) { return wasm_i32x4_dot_i16x8(a, b); }
+inline V clamp32(V x, V hi) { return wasm_i32x4_min(wasm_i32x4_max(x, wasm_i32x4_splat(0)), hi); }
+inline V splat32(uint32_t v) { return wasm_i32x4_splat(int32_t(v)); }
+inline V dupEven32(V a) { return wasm_i32x4_shuffle(a, a, 0, 0, 2, 2); }
 
 #else
 

@@ -20,6 +20,7 @@
 
 #include "engine/base/log.h"
 #include "engine/core/node_runtime.h"
+#include "engine/core/threads.h"
 #include "engine/platform/files.h"
 #include "engine/render/image_io.h"
 #include "engine/render/raster.h"
@@ -197,32 +198,40 @@ struct TextureCache::Preparation {
     std::unique_lock<std::mutex> lock(m);
     for (;;) {
       wake.wait(lock, [this] { return !queue.empty(); });
-      Job job = std::move(queue.front());
-      queue.pop_front();
-      working = job.name;
-      abandoned = false;
-      lock.unlock();
-      Ready r;
-      r.screen = job.screen;
-      if (auto path = job.where->find(job.name)) {
-        auto before = identify(*path);
-        auto bytes = readWholeFile(*path);
-        auto after = identify(*path);
-        if (bytes && before && after && *before == *after) {
-          r.texture = Texture::decode(*bytes);
-          if (r.texture) {
-            r.texture->isOpaque();  // the analysis too, off the game thread
-            r.path = *path;
-            r.identity = *before;
-          }
+      work(lock);
+    }
+  }
+
+  // Reads and decodes the first queued name, with `lock` held on entry and exit (released
+  // meanwhile); false when nothing was queued.
+  bool work(std::unique_lock<std::mutex>& lock) {
+    if (queue.empty()) return false;
+    Job job = std::move(queue.front());
+    queue.pop_front();
+    working = job.name;
+    abandoned = false;
+    lock.unlock();
+    Ready r;
+    r.screen = job.screen;
+    if (auto path = job.where->find(job.name)) {
+      auto before = identify(*path);
+      auto bytes = readWholeFile(*path);
+      auto after = identify(*path);
+      if (bytes && before && after && *before == *after) {
+        r.texture = Texture::decode(*bytes);
+        if (r.texture) {
+          r.texture->isOpaque();  // the analysis too, off the game thread
+          r.path = *path;
+          r.identity = *before;
         }
       }
-      lock.lock();
-      asked.erase(job.name);
-      if (r.texture && !abandoned && job.epoch == epoch) ready.emplace(job.name, std::move(r));
-      working.clear();
-      abandoned = false;
     }
+    lock.lock();
+    asked.erase(job.name);
+    if (r.texture && !abandoned && job.epoch == epoch) ready.emplace(job.name, std::move(r));
+    working.clear();
+    abandoned = false;
+    return true;
   }
 
   // Forgets whatever there is of `name`: queued, on its way or ready.
@@ -367,12 +376,20 @@ void TextureCache::prepare(const std::vector<std::string>& names, const std::str
       prep_->asked.insert(name);
       queued = true;
     }
-    if (queued && !prep_->started) {
+    if (queued && !prep_->started && preparesInBackground()) {
       prep_->started = true;
       std::thread([p = prep_] { p->run(); }).detach();
     }
   }
   if (queued) prep_->wake.notify_one();
+}
+
+bool TextureCache::preparesInBackground() { return kHasThreads; }
+
+bool TextureCache::prepareStep() {
+  if (!prep_) return false;
+  std::unique_lock<std::mutex> lock(prep_->m);
+  return prep_->work(lock);
 }
 
 bool TextureCache::preparing() const {

@@ -113,7 +113,7 @@ class TextureCache {
   /// Bytes of pixels that the cached pictures hold.
   std::size_t byteSize() const;
 
-  /// Reads and decodes pictures on a background thread, so that addImage later takes each
+  /// Reads and decodes pictures ahead, on a background thread, so that addImage later takes each
   /// one ready (the lookup it traces and the file it reads are the same; a file changed in
   /// between is read again). Names already asked for are skipped; cached ones are kept from
   /// being released with the scene that holds them now. A picture asked
@@ -127,6 +127,12 @@ class TextureCache {
   void offer(const std::string& name, RefPtr<Texture> texture);
   /// True while asked-for pictures are still being read or decoded.
   bool preparing() const;
+  /// Whether prepare() hands the work to a background thread. Where it cannot (a build
+  /// without threads), the shell calls prepareStep() in the time a frame leaves over.
+  static bool preparesInBackground();
+  /// Reads and decodes the next picture asked for on the calling thread; false when none
+  /// was waiting.
+  bool prepareStep();
   /// Pictures prepared and not yet taken.
   std::size_t preparedCount() const;
 

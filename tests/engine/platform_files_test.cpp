@@ -160,6 +160,22 @@ TEST_F(FilesTest, WholeFilesAreReadAndWrittenThroughATemporaryName) {
   EXPECT_EQ(readWholeFile(dir + "/Superstar.png").value_or("?"), "second");
 }
 
+// The hook hears of each whole file once it has its name (a browser then copies the folder
+// to lasting storage), and of no write that failed.
+TEST_F(FilesTest, TheWrittenHookHearsOfEveryWholeFile) {
+  std::vector<std::string> heard;
+  setFileWrittenHook([&](const std::string& p) {
+    heard.push_back(p);
+    EXPECT_TRUE(fs::is_regular_file(p));  // already under its own name
+  });
+  writeFileAtomically(dir + "/UserDefault.txt", "a=1");
+  writeFileAtomically(dir + "/no/such/folder/x.png", "x");
+  writeFileAtomically(dir + "/Superstar.png", "png");
+  setFileWrittenHook(nullptr);
+  writeFileAtomically(dir + "/later.png", "png");
+  EXPECT_EQ(heard, (std::vector<std::string>{dir + "/UserDefault.txt", dir + "/Superstar.png"}));
+}
+
 // Temporary files of a writer that was killed are removed at the next start; those of a
 // writer still at work, and files that only look alike, stay.
 TEST_F(FilesTest, StaleTemporariesOfDeadWritersAreRemoved) {

@@ -205,8 +205,12 @@ TEST_F(PictureFiles, EmptyingUnusedKeepsPicturesInUse) {
 // --- releasing and preparing -----------------------------------------------------------------
 
 // The background thread's work is waited for, not timed: a bound far beyond any real decode
-// keeps a broken preparation from hanging the run.
+// keeps a broken preparation from hanging the run. A build without threads works the queue
+// on this thread, as its shell does between frames.
 bool preparationEnds() {
+  if (!TextureCache::preparesInBackground())
+    while (TextureCache::get().prepareStep()) {
+    }
   for (int i = 0; i < 30000 && TextureCache::get().preparing(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return !TextureCache::get().preparing();

@@ -1,5 +1,5 @@
 // The desktop shell's input rules without a window.
-#include "engine/shell/sdl/shell_input.h"
+#include "engine/shell/shell_input.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -26,17 +26,9 @@ void noDisplay(const std::string& what) {
 }
 }  // namespace
 
-void DesktopShell::defaultBackground() {
-  GameLoop::get().pause();
-  AudioEngine::get().pauseBackgroundMusic();
-  AudioEngine::get().pauseAllEffects();
-}
+void DesktopShell::defaultBackground() { pauseGameAndSound(); }
 
-void DesktopShell::defaultForeground() {
-  GameLoop::get().resume();
-  AudioEngine::get().resumeBackgroundMusic();
-  AudioEngine::get().resumeAllEffects();
-}
+void DesktopShell::defaultForeground() { resumeGameAndSound(); }
 
 std::unique_ptr<DesktopShell> DesktopShell::open(const ShellOptions& options) {
   int w = options.width > 0 ? options.width : 540;

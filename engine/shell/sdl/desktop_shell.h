@@ -8,7 +8,7 @@
 
 #include "engine/base/math.h"
 #include "engine/render/renderer.h"
-#include "engine/shell/sdl/shell_input.h"
+#include "engine/shell/shell_input.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

@@ -1,8 +1,9 @@
-#include "engine/shell/sdl/shell_input.h"
-
-#include <SDL_keycode.h>
+#include "engine/shell/shell_input.h"
 
 #include <algorithm>
+
+#include "engine/audio/audio.h"
+#include "engine/loop/game_loop.h"
 
 namespace engine {
 
@@ -24,30 +25,6 @@ bool isVisibleVideoDriver(const std::string& current, const std::string& asked) 
     start = end + 1;
   }
   return false;
-}
-
-KeyCode mapSdlKey(int32_t sdlKey) {
-  switch (sdlKey) {
-    case SDLK_ESCAPE:
-    case SDLK_AC_BACK:
-      return KeyCode::Back;
-    case SDLK_RETURN:
-    case SDLK_RETURN2:
-    case SDLK_KP_ENTER:
-      return KeyCode::Enter;
-    case SDLK_SPACE:
-      return KeyCode::Space;
-    case SDLK_LEFT:
-      return KeyCode::Left;
-    case SDLK_RIGHT:
-      return KeyCode::Right;
-    case SDLK_UP:
-      return KeyCode::Up;
-    case SDLK_DOWN:
-      return KeyCode::Down;
-    default:
-      return KeyCode::Other;
-  }
 }
 
 std::optional<FingerEvent> MouseFinger::press(Vec2 pixel) {
@@ -108,6 +85,18 @@ BackgroundState::Transition BackgroundState::apply(WindowChange c) {
   if (now == background_) return Transition::None;
   background_ = now;
   return now ? Transition::ToBackground : Transition::ToForeground;
+}
+
+void pauseGameAndSound() {
+  GameLoop::get().pause();
+  AudioEngine::get().pauseBackgroundMusic();
+  AudioEngine::get().pauseAllEffects();
+}
+
+void resumeGameAndSound() {
+  GameLoop::get().resume();
+  AudioEngine::get().resumeBackgroundMusic();
+  AudioEngine::get().resumeAllEffects();
 }
 
 }  // namespace engine

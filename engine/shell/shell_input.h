@@ -73,4 +73,10 @@ class BackgroundState {
   bool background_ = false;
 };
 
+/// What a shell does by default when the game goes to the background: pauses the loop, then
+/// the music, then every effect.
+void pauseGameAndSound();
+/// Coming back: resumes the loop, the music and the effects.
+void resumeGameAndSound();
+
 }  // namespace engine
