@@ -344,7 +344,7 @@ void TextureCache::offer(const std::string& name, RefPtr<Texture> texture) {
   cache_.erase(name);  // what it holds was read before the file was written again
   if (!prep_) prep_ = new Preparation();
   std::lock_guard<std::mutex> lock(prep_->m);
-  prep_->ready[name] = Preparation::Ready{*path, *identity, std::move(texture), 0};
+  prep_->ready[name] = Preparation::Ready{*path, *identity, std::move(texture), 0, ""};
 }
 
 void TextureCache::prepare(const std::vector<std::string>& names) { prepare(names, ""); }
