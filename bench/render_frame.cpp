@@ -193,6 +193,7 @@ int main() {
   RepresentativeFrame rep = makeRepresentativeFrame();
   std::vector<Picture>& pics = rep.pics;
   const std::vector<Placement>& places = rep.places;
+  std::vector<RefPtr<Texture>>& textures = rep.textures;
   RefPtr<Scene> scene = rep.scene;
   Renderer renderer;
   Frame frame;
