@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 # The benchmarks are built too (not run), so that a change that breaks one shows here.
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DSALON_SANITIZE=ON -DSALON_BENCH=ON
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DSALON_SANITIZE=ON -DSALON_BENCH=ON -DSALON_BENCH_CHECK=ON
 cmake --build build-test -j"$jobs"
 # The browser build has a tree of its own (build-web/), built here once and then only brought
 # up to date, so the web tests that follow find it ready. Without Emscripten it is skipped
