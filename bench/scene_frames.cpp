@@ -90,10 +90,10 @@ double peakMb() {
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // What a frame was: played into one buffer that every pass reuses. Only the first pass's is
-// kept whole; of the others only what the figures need is kept (FrameTime), so that what this
-// bench holds grows by a few bytes a frame per pass. Kept whole for every pass, as they were
-// at first (a name string each, in vectors doubling as they filled), they added about 4 MB of
-// heap a pass, which showed as the game's memory growing from one pass to the next.
+// kept whole; of every pass only what the figures need (FrameTime), in room made for all the
+// passes at the end of the first. Kept whole for every pass, as they were at first (a name
+// string each, in vectors doubling as they filled), they added about 4 MB of heap a pass,
+// which showed as the game's memory growing from one pass to the next.
 struct FrameRecord {
   float stepMs = 0, drawMs = 0;
   float rssMb = 0;
@@ -266,7 +266,6 @@ int main(int argc, char** argv) {
   // runs[script][pass]: every pass's times.
   std::vector<std::vector<FrameRecord>> first(scripts.size());
   std::vector<std::vector<PassRecord>> runs(scripts.size());
-  for (auto& r : runs) r.reserve(static_cast<std::size_t>(passes));
   std::vector<double> passPeaks;
   passPeaks.reserve(static_cast<std::size_t>(passes));
   std::vector<FrameRecord> played;
@@ -280,20 +279,29 @@ int main(int argc, char** argv) {
                      scripts[s].c_str());
         return 1;
       }
-      PassRecord r;
-      r.times.reserve(played.size());
-      r.preparing.reserve(played.size());
-      for (std::size_t f = 0; f < played.size(); ++f) {
-        r.times.push_back({played[f].stepMs, played[f].drawMs});
-        r.preparing.push_back(played[f].preparing);
-        if (p > 0) first[s][f].rssMb = std::max(first[s][f].rssMb, played[f].rssMb);
-      }
       if (p == 0) {
         first[s] = played;
-        recordBytes += first[s].capacity() * sizeof(FrameRecord);
+        // Every pass's room at once, filled now: from the second pass on this bench allocates
+        // nothing, so what grows there is the game's.
+        runs[s].resize(static_cast<std::size_t>(passes));
+        for (PassRecord& r : runs[s]) {
+          r.times.assign(played.size(), FrameTime{});
+          r.preparing.assign(played.size(), false);
+        }
       }
-      recordBytes += r.bytes();
-      runs[s].push_back(std::move(r));
+      PassRecord& r = runs[s][static_cast<std::size_t>(p)];
+      for (std::size_t f = 0; f < played.size(); ++f) {
+        r.times[f] = {played[f].stepMs, played[f].drawMs};
+        r.preparing[f] = played[f].preparing;
+        first[s][f].rssMb = std::max(first[s][f].rssMb, played[f].rssMb);
+      }
+    }
+    if (p == 0) {
+      for (std::size_t s = 0; s < scripts.size(); ++s) {
+        recordBytes += first[s].capacity() * sizeof(FrameRecord);
+        for (const PassRecord& r : runs[s]) recordBytes += r.bytes();
+      }
+      recordBytes += played.capacity() * sizeof(FrameRecord);
     }
     passPeaks.push_back(peakMb());
     // What the heap holds at the end of the pass: in use, free inside it, mapped on its own.
