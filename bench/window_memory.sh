@@ -6,7 +6,8 @@
 # started afresh at the end of every pass. Sounds are decoded as with a sound card (SDL's
 # dummy device) unless SDL_AUDIODRIVER says otherwise. A pass takes about ten minutes.
 #   bench/window_memory.sh [PASSES]        (5 by default; BUILD=DIR for another build)
-# Prints one line a pass (its peak, and what is resident at its end), then
+# Prints one line a pass (its peak, what is resident at its end, and the level-end fanfares
+# heard: a pass that went astray hears fewer and played less of the game), then
 # `peak_rss_mb=<pass 1>,<pass 2>,...`.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,7 +34,7 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
   --assets "$build/assets" --size 1080x2400 --no-ads --script "$work/play.txt" \
   2> "$work/stderr" |
   {
-    seen=0 pass=0 pid="" peaks=""
+    seen=0 pass=0 pid="" peaks="" fanfares=0
     mb() { awk -v k="$1:" '$1 == k { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"; }
     while IFS= read -r line; do
       if [ -z "$pid" ]; then
@@ -41,12 +42,15 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
         echo 5 > "/proc/$pid/clear_refs"
       fi
       case $line in
+        *'sound play "Level_Complete_Done.mp3"'*) fanfares=$((fanfares + 1)) ;;
         *" state "*)
           seen=$((seen + 1))
           if [ "$seen" = "${ends[$pass]}" ]; then
             peak=$(mb VmHWM) rss=$(mb VmRSS)
             pass=$((pass + 1))
-            echo "pass $pass of $passes: peak $peak MB, resident at its end $rss MB"
+            echo "pass $pass of $passes: peak $peak MB, resident at its end $rss MB," \
+              "$fanfares level-end fanfares"
+            fanfares=0
             peaks="$peaks${peaks:+,}$peak"
             echo 5 > "/proc/$pid/clear_refs"
           fi
