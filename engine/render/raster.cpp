@@ -1007,6 +1007,7 @@ struct PreparedQuad {
   Affine ti;
   bool upright;
   const Modulate* mod;
+  const BatchRun* run;
 };
 
 // Batches smaller than this are drawn by the calling thread alone.
@@ -1018,37 +1019,50 @@ int batchThreads() { return BandPool::get().threads(); }
 
 void drawTexturedQuads(Frame& frame, PixelRect clip, const Texture& tex, const Rect& texRect,
                        const std::vector<BatchQuad>& quads, const Blend& blend, Scratch& scratch) {
-  if (!drawable(tex, texRect)) return;
+  const std::vector<BatchRun> runs{{&tex, texRect, blend, clip, 0, quads.size()}};
+  drawTexturedRuns(frame, runs, quads, scratch);
+}
+
+void drawTexturedRuns(Frame& frame, const std::vector<BatchRun>& runs,
+                      const std::vector<BatchQuad>& quads, Scratch& scratch) {
   std::vector<PreparedQuad> prepared;
   prepared.reserve(quads.size());
   long long pixels = 0;
-  PixelRect rows{clip.x0, clip.y1, clip.x1, clip.y0};
-  for (const BatchQuad& q : quads) {
-    PixelRect area;
-    bool upright;
-    if (!quadPlace(texRect, q.m, clip, area, upright)) continue;
-    Affine ti = q.m.inverted();
-    if (upright) ti.b = ti.c = 0;
-    prepared.push_back({area, ti, upright, &q.mod});
-    pixels += static_cast<long long>(area.x1 - area.x0) * (area.y1 - area.y0);
-    rows.y0 = std::min(rows.y0, area.y0);
-    rows.y1 = std::max(rows.y1, area.y1);
+  PixelRect rows{0, frame.height, frame.width, 0};
+  for (const BatchRun& run : runs) {
+    if (!drawable(*run.tex, run.texRect)) continue;
+    const std::size_t end = std::min(quads.size(), run.first + run.count);
+    for (std::size_t i = run.first; i < end; ++i) {
+      const BatchQuad& q = quads[i];
+      PixelRect area;
+      bool upright;
+      if (!quadPlace(run.texRect, q.m, run.clip, area, upright)) continue;
+      Affine ti = q.m.inverted();
+      if (upright) ti.b = ti.c = 0;
+      prepared.push_back({area, ti, upright, &q.mod, &run});
+      pixels += static_cast<long long>(area.x1 - area.x0) * (area.y1 - area.y0);
+      rows.y0 = std::min(rows.y0, area.y0);
+      rows.y1 = std::max(rows.y1, area.y1);
+    }
+    // Worked out here, once: the threads then only read the pictures' analysis.
+    run.tex->rowSpans();
+    run.tex->isOpaque();
   }
   if (prepared.empty()) return;
-  // Worked out here, once: the threads then only read the picture's analysis.
-  tex.rowSpans();
-  tex.isOpaque();
   const AxisOut out{frame.pixels.data(), static_cast<std::size_t>(frame.width) * 4};
+  // Each band draws the quads that reach it in the batch's order, so every pixel sees them
+  // in that order however the rows are shared out.
   auto drawBand = [&](int y0, int y1, Scratch& sc) {
     for (const PreparedQuad& q : prepared) {
       PixelRect area = q.area;
       area.y0 = std::max(area.y0, y0);
       area.y1 = std::min(area.y1, y1);
       if (area.empty()) continue;
+      const BatchRun& run = *q.run;
       if (q.upright) {
-        drawAxisAligned(out, area, tex, q.ti, *q.mod, blend, sc);
+        drawAxisAligned(out, area, *run.tex, q.ti, *q.mod, run.blend, sc);
       } else {
-        drawGeneral(frame, area, tex, texRect, q.ti, *q.mod, blend, sc);
+        drawGeneral(frame, area, *run.tex, run.texRect, q.ti, *q.mod, run.blend, sc);
       }
     }
   };
