@@ -964,12 +964,19 @@ class BandPool {
   }
 
  private:
+  // At most eight threads in all, one per processor. On a 15-core machine the particle
+  // bench's frame (1,500 particles at 1080x1920) took about 3.5 ms on four, 2.1 to 2.8 on
+  // eight and no less on twelve: past eight the bands are thin and the rows' memory is what
+  // waits. The game's own other threads (the picture loader, the photograph saver) still have
+  // cores of their own then.
+  static constexpr int kMaxThreads = 8;
   BandPool() {
-    int n = static_cast<int>(std::thread::hardware_concurrency());
+    int n = std::min(kMaxThreads, static_cast<int>(std::thread::hardware_concurrency()));
+    // The environment's figure is taken as it is, for measuring.
     if (const char* v = std::getenv("SALON_RASTER_THREADS"); v && std::atoi(v) > 0)
-      n = std::atoi(v);
+      n = std::min(std::atoi(v), 64);
     // Without threads (the browser build) the calling thread draws every band.
-    threads_ = kHasThreads ? std::clamp(n, 1, 4) : 1;
+    threads_ = kHasThreads ? std::max(n, 1) : 1;
   }
   void startHelpers() {
     if (started_) return;
@@ -1071,14 +1078,31 @@ void drawTexturedRuns(Frame& frame, const std::vector<BatchRun>& runs,
     drawBand(rows.y0, rows.y1, scratch);
     return;
   }
-  // More bands than threads, so that a thread done early takes another.
-  const int bands = std::min(3 * threads, rows.y1 - rows.y0);
+  // More bands than threads, so that a thread done early takes another. The bands hold
+  // about as many pixels each, not as many rows: particles crowd where their emitters are,
+  // and a band of rows over one emitter would keep the others waiting.
   const int height = rows.y1 - rows.y0;
+  const int bands = std::min(3 * threads, height);
+  std::vector<long long> cost(static_cast<std::size_t>(height) + 1, 0);
+  for (const PreparedQuad& q : prepared) {
+    cost[q.area.y0 - rows.y0] += q.area.x1 - q.area.x0;
+    cost[q.area.y1 - rows.y0] -= q.area.x1 - q.area.x0;
+  }
+  std::vector<int> cuts(static_cast<std::size_t>(bands) + 1, rows.y1);
+  cuts[0] = rows.y0;
+  long long width = 0, sum = 0;
+  for (int y = 0, b = 1; y < height && b < bands; ++y) {
+    width += cost[y];
+    sum += width;
+    // Row y ends the bands whose share of the pixels it reaches (each band a row at least).
+    while (b < bands && sum * bands >= pixels * b && y + 1 > cuts[b - 1] - rows.y0) {
+      cuts[b] = rows.y0 + y + 1;
+      ++b;
+    }
+  }
   BandPool::get().run(bands, [&](int b) {
     thread_local Scratch own;
-    const int y0 = rows.y0 + static_cast<int>(static_cast<long long>(height) * b / bands);
-    const int y1 = rows.y0 + static_cast<int>(static_cast<long long>(height) * (b + 1) / bands);
-    drawBand(y0, y1, own);
+    drawBand(cuts[b], cuts[b + 1], own);
   });
 }
 

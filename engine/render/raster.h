@@ -233,7 +233,7 @@ struct BatchRun {
 /// by rows together: many small runs (a scene's particle emitters) make one large batch.
 void drawTexturedRuns(Frame& frame, const std::vector<BatchRun>& runs,
                       const std::vector<BatchQuad>& quads, Scratch& scratch);
-/// How many threads draw a large batch: the calling one and helpers, at most four in all,
+/// How many threads draw a large batch: the calling one and helpers, at most eight in all,
 /// one per processor; SALON_RASTER_THREADS=N in the environment sets it (1: no helpers).
 int batchThreads();
 
