@@ -17,16 +17,19 @@
 // it has in play; elsewhere frames follow each other at once.
 //
 // bench/scene_frames.sh writes the scripts for the surface and runs this program; by hand:
-//   scene_frames [--assets DIR] [--size WxH] [--passes N] [--frames] [--verify] SCRIPT...
+//   scene_frames [--assets DIR] [--size WxH] [--passes N] [--frames] [--verify]
+//                [--heap-info FILE] SCRIPT...
 // (--frames also prints every frame of the last pass: script, frame, scene, step and draw ms;
 // --verify draws every 30th frame again with a fresh renderer, which keeps nothing from frame
-// to frame, and counts the frames that come out different).
+// to frame, and counts the frames that come out different; --heap-info appends the
+// allocator's own account of each of its arenas, as XML, at the end of every pass).
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,7 +62,7 @@ namespace {
 [[noreturn]] void usage(const std::string& what) {
   std::fprintf(stderr,
                "scene_frames: %s\nusage: scene_frames [--assets DIR] [--size WxH] [--passes N] "
-               "[--frames] [--verify] SCRIPT...\n",
+               "[--frames] [--verify] [--heap-info FILE] SCRIPT...\n",
                what.c_str());
   std::exit(2);
 }
@@ -86,19 +89,49 @@ double peakMb() {
 }
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
+// What a frame was: played into one buffer that every pass reuses. Only the first pass's is
+// kept whole; of every pass only what the figures need (FrameTime), in room made for all the
+// passes at the end of the first. Kept whole for every pass, as they were at first (a name
+// string each, in vectors doubling as they filled), they added about 4 MB of heap a pass,
+// which showed as the game's memory growing from one pass to the next.
 struct FrameRecord {
-  std::string scene;
-  double stepMs = 0, drawMs = 0;
+  float stepMs = 0, drawMs = 0;
+  float rssMb = 0;
+  uint16_t scene = 0;  // into sceneNames()
   bool change = false;
   bool preparing = false;  // pictures were still being prepared when the frame began
-  double rssMb = 0;
 };
 
-std::string sceneName() {
+// A frame of any pass, as the figures use it.
+struct FrameTime {
+  float stepMs = 0, drawMs = 0;
+  double ms() const { return double(stepMs) + drawMs; }
+};
+
+// What the passes after the first keep of a script: each frame's times and whether pictures
+// were being prepared.
+struct PassRecord {
+  std::vector<FrameTime> times;
+  std::vector<bool> preparing;
+  std::size_t bytes() const {
+    return times.capacity() * sizeof(FrameTime) + preparing.capacity() / 8;
+  }
+};
+
+std::vector<std::string>& sceneNames() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+uint16_t sceneIndex() {
   Scene* s = GameLoop::get().getRunningScene();
-  if (!s) return "none";
-  Node* root = s->getChildren().empty() ? s : s->getChildren().front().get();
-  return root->className();
+  std::string name = "none";
+  if (s) name = (s->getChildren().empty() ? s : s->getChildren().front().get())->className();
+  auto& names = sceneNames();
+  auto it = std::find(names.begin(), names.end(), name);
+  if (it != names.end()) return static_cast<uint16_t>(it - names.begin());
+  names.push_back(name);
+  return static_cast<uint16_t>(names.size() - 1);
 }
 
 // Plays one script from the start of the game, drawing every frame.
@@ -107,9 +140,10 @@ struct Verification {
   long checked = 0, different = 0;
 };
 
-std::vector<FrameRecord> play(const std::vector<ScriptCommand>& commands, int w, int h,
-                              const std::string& assets, Renderer& renderer, Frame& frame,
-                              bool fresh, Verification& verify) {
+// Plays into `frames`, which it empties first.
+void play(const std::vector<ScriptCommand>& commands, int w, int h, const std::string& assets,
+          Renderer& renderer, Frame& frame, bool fresh, Verification& verify,
+          std::vector<FrameRecord>& frames) {
   Harness harness({float(w), float(h)}, false);
   resetGlobals();
   Files& files = Files::get();
@@ -124,7 +158,7 @@ std::vector<FrameRecord> play(const std::vector<ScriptCommand>& commands, int w,
   app.applicationDidFinishLaunching();
 
   GameLoop& loop = GameLoop::get();
-  std::vector<FrameRecord> frames;
+  frames.clear();
   bool started = false;
   loop.sceneStartedHooks.push_back([&started](Scene*) { started = true; });
   double drawMs = 0;
@@ -150,11 +184,11 @@ std::vector<FrameRecord> play(const std::vector<ScriptCommand>& commands, int w,
     loop.step();
     FrameRecord r;
     r.preparing = preparing;
-    r.stepMs = msSince(t0) - drawMs;
-    r.drawMs = drawMs;
-    r.scene = sceneName();
+    r.stepMs = static_cast<float>(msSince(t0) - drawMs);
+    r.drawMs = static_cast<float>(drawMs);
+    r.scene = sceneIndex();
     r.change = started;
-    r.rssMb = residentMb();
+    r.rssMb = static_cast<float>(residentMb());
     // The frame that builds a scene is the one before it starts; it counts as the new one's.
     if (started && !frames.empty()) {
       frames.back().change = true;
@@ -165,7 +199,6 @@ std::vector<FrameRecord> play(const std::vector<ScriptCommand>& commands, int w,
       std::this_thread::sleep_until(t0 + interval);
   }
   loop.drawHook = nullptr;
-  return frames;
 }
 
 struct SceneFigures {
@@ -184,6 +217,7 @@ int main(int argc, char** argv) {
   std::string assets = builtAssets();
   int w = 1080, h = 2400, passes = 5;
   bool printFrames = false;
+  std::string heapInfo;
   Verification verify;
   std::vector<std::string> scripts;
   for (int i = 1; i < argc; ++i) {
@@ -205,6 +239,8 @@ int main(int argc, char** argv) {
       printFrames = true;
     } else if (a == "--verify") {
       verify.on = true;
+    } else if (a == "--heap-info") {
+      heapInfo = value();
     } else if (!a.empty() && a[0] == '-') {
       usage("unknown option " + a);
     } else {
@@ -226,69 +262,108 @@ int main(int argc, char** argv) {
   Renderer renderer;
   Frame frame;
   frame.resize(w, h);
-  // records[script][pass][frame]
-  std::vector<std::vector<std::vector<FrameRecord>>> records(scripts.size());
+  // first[script][frame]: the first pass whole, its resident memory the highest of all passes;
+  // runs[script][pass]: every pass's times.
+  std::vector<std::vector<FrameRecord>> first(scripts.size());
+  std::vector<std::vector<PassRecord>> runs(scripts.size());
   std::vector<double> passPeaks;
+  passPeaks.reserve(static_cast<std::size_t>(passes));
+  std::vector<FrameRecord> played;
+  std::size_t recordBytes = 0;
   for (int p = 0; p < passes; ++p) {
     resetPeak();
-    for (std::size_t s = 0; s < scripts.size(); ++s)
-      records[s].push_back(play(parsed[s], w, h, assets, renderer, frame, s == 0, verify));
+    for (std::size_t s = 0; s < scripts.size(); ++s) {
+      play(parsed[s], w, h, assets, renderer, frame, s == 0, verify, played);
+      if (p > 0 && played.size() != first[s].size()) {
+        std::fprintf(stderr, "scene_frames: %s played a different number of frames\n",
+                     scripts[s].c_str());
+        return 1;
+      }
+      if (p == 0) {
+        first[s] = played;
+        // Every pass's room at once, filled now: from the second pass on this bench allocates
+        // nothing, so what grows there is the game's.
+        runs[s].resize(static_cast<std::size_t>(passes));
+        for (PassRecord& r : runs[s]) {
+          r.times.assign(played.size(), FrameTime{});
+          r.preparing.assign(played.size(), false);
+        }
+      }
+      PassRecord& r = runs[s][static_cast<std::size_t>(p)];
+      for (std::size_t f = 0; f < played.size(); ++f) {
+        r.times[f] = {played[f].stepMs, played[f].drawMs};
+        r.preparing[f] = played[f].preparing;
+        first[s][f].rssMb = std::max(first[s][f].rssMb, played[f].rssMb);
+      }
+    }
+    if (p == 0) {
+      for (std::size_t s = 0; s < scripts.size(); ++s) {
+        recordBytes += first[s].capacity() * sizeof(FrameRecord);
+        for (const PassRecord& r : runs[s]) recordBytes += r.bytes();
+      }
+      recordBytes += played.capacity() * sizeof(FrameRecord);
+    }
     passPeaks.push_back(peakMb());
     // What the heap holds at the end of the pass: in use, free inside it, mapped on its own.
     // A peak that grows while "in use" stays points at fragmentation, not at something kept.
     struct mallinfo2 heap = mallinfo2();
     std::fprintf(stderr,
                  "pass %d of %d: peak %.1f MB; at its end resident %.1f MB, heap in use %.1f MB, "
-                 "free in the heap %.1f MB, mapped %.1f MB, pictures cached %.1f MB\n",
+                 "free in the heap %.1f MB, mapped %.1f MB, pictures cached %.1f MB, this "
+                 "bench's frame records %.1f MB\n",
                  p + 1, passes, passPeaks.back(), residentMb(), heap.uordblks / 1048576.0,
                  heap.fordblks / 1048576.0, heap.hblkhd / 1048576.0,
-                 TextureCache::get().byteSize() / 1048576.0);
+                 TextureCache::get().byteSize() / 1048576.0, recordBytes / 1048576.0);
+    if (!heapInfo.empty()) {
+      if (FILE* f = std::fopen(heapInfo.c_str(), p == 0 ? "w" : "a")) {
+        std::fprintf(f, "<!-- end of pass %d -->\n", p + 1);
+        malloc_info(0, f);
+        std::fclose(f);
+      }
+    }
   }
 
   std::map<std::string, SceneFigures> scenes;
   std::vector<std::string> order;
   for (std::size_t s = 0; s < scripts.size(); ++s) {
-    const auto& runs = records[s];
-    std::size_t n = runs[0].size();
-    for (const auto& r : runs)
-      if (r.size() != n) {
-        std::fprintf(stderr, "scene_frames: %s played a different number of frames\n",
-                     scripts[s].c_str());
-        return 1;
-      }
+    const std::vector<FrameRecord>& frames = first[s];
+    const std::vector<PassRecord>& passed = runs[s];
+    const std::size_t n = frames.size();
     std::map<std::string, std::vector<double>> passWorst;
     for (std::size_t f = 0; f < n; ++f) {
-      const FrameRecord& first = runs[0][f];
+      const FrameRecord& one = frames[f];
       std::vector<double> ms;
-      for (const auto& r : runs) ms.push_back(r[f].stepMs + r[f].drawMs);
-      if (!scenes.count(first.scene)) order.push_back(first.scene);
-      SceneFigures& fig = scenes[first.scene];
+      for (const auto& r : passed) ms.push_back(r.times[f].ms());
+      const std::string& name = sceneNames()[one.scene];
+      if (!scenes.count(name)) order.push_back(name);
+      SceneFigures& fig = scenes[name];
       double m = median(ms);
-      (first.change ? fig.changes : fig.frames).push_back(m);
+      (one.change ? fig.changes : fig.frames).push_back(m);
       // The frame that builds a scene is the change's first (the next one starts it).
-      const bool builds = first.change && f + 1 < n && runs[0][f + 1].change;
+      const bool builds = one.change && f + 1 < n && frames[f + 1].change;
       if (builds)
-        for (const auto& r : runs) fig.changesUnprepared += r[f].preparing;
+        for (const auto& r : passed) fig.changesUnprepared += r.preparing[f];
       if (m > fig.worstMs) {
         fig.worstMs = m;
         char at[64];
-        std::snprintf(at, sizeof at, "%.3fs%s", (f + 1) / 60.0, first.change ? " change" : "");
+        std::snprintf(at, sizeof at, "%.3fs%s", (f + 1) / 60.0, one.change ? " change" : "");
         std::string base = scripts[s].substr(scripts[s].find_last_of('/') + 1);
         fig.worstAt = base.substr(0, base.find('.')) + "@" + at;
       }
-      if (!first.change) {
-        auto& pw = passWorst[first.scene];
-        pw.resize(runs.size(), 0);
-        for (std::size_t p = 0; p < runs.size(); ++p) pw[p] = std::max(pw[p], ms[p]);
+      if (!one.change) {
+        auto& pw = passWorst[name];
+        pw.resize(passed.size(), 0);
+        for (std::size_t p = 0; p < passed.size(); ++p) pw[p] = std::max(pw[p], ms[p]);
       }
-      for (const auto& r : runs) fig.rssMb = std::max(fig.rssMb, r[f].rssMb);
+      fig.rssMb = std::max(fig.rssMb, double(one.rssMb));
     }
     for (auto& [name, pw] : passWorst) scenes[name].worst.push_back(pw);
     if (printFrames)
       for (std::size_t f = 0; f < n; ++f) {
-        const FrameRecord& r = runs.back()[f];
+        const FrameTime& t = passed.back().times[f];
         std::printf("frame %s %zu %s step=%.3f draw=%.3f%s\n", scripts[s].c_str(), f,
-                    r.scene.c_str(), r.stepMs, r.drawMs, r.change ? " change" : "");
+                    sceneNames()[frames[f].scene].c_str(), t.stepMs, t.drawMs,
+                    frames[f].change ? " change" : "");
       }
   }
 

@@ -11,7 +11,9 @@
 // Options: --assets DIR (the generated asset tree; default $SALON_ASSET_DIR, else
 // build/assets), --size WxH (540x960; 768x1024 and 1080x2400 also have a script),
 // --runs R (3, each of --passes P passes, 1), --second-pass FILE (default
-// tests/playthrough/second_pass_<size>.txt, from the repository's top folder). The last line is
+// tests/playthrough/second_pass_<size>.txt, from the repository's top folder), --draw (every
+// frame drawn at the surface size, as the window draws it: one game drawn from start to end,
+// where scene_frames starts the game again for each level). The last line is
 // `size=WxH passes=P wall_s=.. simulated_s=.. peak_rss_mb=<first>,<second>,...`.
 #include <algorithm>
 #include <chrono>
@@ -31,6 +33,7 @@
 #include "engine/audio/recording/recording_audio.h"
 #include "engine/loop/game_loop.h"
 #include "engine/platform/files.h"
+#include "engine/render/renderer.h"
 #include "engine/testing/harness.h"
 #include "host/recording_host.h"
 
@@ -99,6 +102,7 @@ int main(int argc, char** argv) {
   const char* env = std::getenv("SALON_ASSET_DIR");
   std::string assets = env ? env : "build/assets";
   int width = 540, height = 960, runs = 3, passes = 1;
+  bool draw = false;
   std::string secondPass;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--assets") && i + 1 < argc) {
@@ -112,10 +116,12 @@ int main(int argc, char** argv) {
       passes = std::max(1, std::atoi(argv[++i]));
     } else if (!std::strcmp(argv[i], "--second-pass") && i + 1 < argc) {
       secondPass = argv[++i];
+    } else if (!std::strcmp(argv[i], "--draw")) {
+      draw = true;
     } else {
       std::fprintf(stderr,
                    "whole_game: unknown option '%s' (--assets DIR, --size WxH, --runs R, "
-                   "--passes P, --second-pass FILE)\n",
+                   "--passes P, --second-pass FILE, --draw)\n",
                    argv[i]);
       return 2;
     }
@@ -151,6 +157,15 @@ int main(int argc, char** argv) {
     Host::install(std::make_unique<RecordingHost>());
     AppDelegate app;
     app.applicationDidFinishLaunching();
+    Renderer renderer;
+    Frame frame;
+    if (draw) {
+      frame.resize(width, height);
+      GameLoop::get().drawHook = [&] {
+        renderer.renderScene(GameLoop::get().getRunningScene(), frame,
+                             GameLoop::get().getWinSize());
+      };
+    }
     for (int p = 0; p < passes; ++p) {
       Pass pass = play(h, p == 0 ? firstPass(script->text) : again);
       if (p == 0) walls.push_back(pass.wallSeconds);
@@ -163,6 +178,7 @@ int main(int argc, char** argv) {
           r + 1, p + 1, pass.wallSeconds, pass.simulatedSeconds, pass.peakMb, pass.fanfares);
       std::fflush(stdout);
     }
+    GameLoop::get().drawHook = nullptr;
   }
   std::string peakList;
   for (double p : peaks) {
