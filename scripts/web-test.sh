@@ -28,8 +28,11 @@ if [ "$what" = raster ]; then
   exec node build-web/render_tests.js
 fi
 command -v chromium >/dev/null 2>&1 || skip "Chromium (Debian package chromium) is not installed"
+# Two tests installing at once would both empty and fill tests/web/node_modules: one at a time.
+flock 9
 scripts/install-web-deps.sh
 rc=$?
+flock -u 9
 [ $rc -eq 77 ] && skip "npm is not installed, so the test's Playwright driver cannot be"
 [ $rc -ne 0 ] && exit $rc
 if [ "$what" = mouse ]; then
