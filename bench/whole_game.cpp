@@ -5,13 +5,16 @@
 // it covers, and the peak resident memory of each pass. With --passes 2 or more the player
 // goes on: back on the map after the last level, the map is dragged back to level 1 and
 // every level is played again in the same game (tests/playthrough/second_pass_<size>.txt,
-// which chooses what the first pass has not), so a later peak above the first shows memory
-// that a pass leaves behind.
+// which chooses what the first pass has not, and from the third pass on, by turns, with
+// third_pass_<size>.txt, which chooses the first pass's choice again: the dress-up's item worn
+// last cannot be chosen again), so a later peak above the first shows memory that a pass
+// leaves behind.
 //
 // Options: --assets DIR (the generated asset tree; default $SALON_ASSET_DIR, else
 // build/assets), --size WxH (540x960; 768x1024 and 1080x2400 also have a script),
-// --runs R (3, each of --passes P passes, 1), --second-pass FILE (default
-// tests/playthrough/second_pass_<size>.txt, from the repository's top folder), --draw (every
+// --runs R (3, each of --passes P passes, 1), --second-pass FILE and --third-pass FILE
+// (default tests/playthrough/{second,third}_pass_<size>.txt, from the repository's top
+// folder), --draw (every
 // frame drawn at the surface size, as the window draws it: one game drawn from start to end,
 // where scene_frames starts the game again for each level). The last line is
 // `size=WxH passes=P wall_s=.. simulated_s=.. peak_rss_mb=<first>,<second>,...`.
@@ -103,7 +106,7 @@ int main(int argc, char** argv) {
   std::string assets = env ? env : "build/assets";
   int width = 540, height = 960, runs = 3, passes = 1;
   bool draw = false;
-  std::string secondPass;
+  std::string laterPass[2];  // the second pass's script, then the third's
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--assets") && i + 1 < argc) {
       assets = argv[++i];
@@ -115,13 +118,15 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(argv[i], "--passes") && i + 1 < argc) {
       passes = std::max(1, std::atoi(argv[++i]));
     } else if (!std::strcmp(argv[i], "--second-pass") && i + 1 < argc) {
-      secondPass = argv[++i];
+      laterPass[0] = argv[++i];
+    } else if (!std::strcmp(argv[i], "--third-pass") && i + 1 < argc) {
+      laterPass[1] = argv[++i];
     } else if (!std::strcmp(argv[i], "--draw")) {
       draw = true;
     } else {
       std::fprintf(stderr,
                    "whole_game: unknown option '%s' (--assets DIR, --size WxH, --runs R, "
-                   "--passes P, --second-pass FILE, --draw)\n",
+                   "--passes P, --second-pass FILE, --third-pass FILE, --draw)\n",
                    argv[i]);
       return 2;
     }
@@ -132,18 +137,21 @@ int main(int argc, char** argv) {
                  playthroughSurfaces().c_str());
     return 2;
   }
-  std::string again;
-  if (passes > 1) {
-    if (secondPass.empty())
-      secondPass = "tests/playthrough/second_pass_" + std::to_string(width) + "x" +
-                   std::to_string(height) + ".txt";
-    auto text = readWholeFile(secondPass);
+  // Passes 2, 4, 6... play the second pass's script, passes 3, 5... the third's.
+  std::string again[2];
+  for (int k = 0; k < 2 && k + 1 < passes; ++k) {
+    const char* which = k == 0 ? "second" : "third";
+    std::string& file = laterPass[k];
+    if (file.empty())
+      file = std::string("tests/playthrough/") + which + "_pass_" + std::to_string(width) + "x" +
+             std::to_string(height) + ".txt";
+    auto text = readWholeFile(file);
     if (!text) {
-      std::fprintf(stderr, "whole_game: no second-pass script %s (--second-pass FILE)\n",
-                   secondPass.c_str());
+      std::fprintf(stderr, "whole_game: no %s-pass script %s (--%s-pass FILE)\n", which,
+                   file.c_str(), which);
       return 2;
     }
-    again = *text;
+    again[k] = *text;
   }
   if (!restartPeak())
     std::fprintf(stderr, "whole_game: cannot restart the memory peak; peaks are cumulative\n");
@@ -167,7 +175,7 @@ int main(int argc, char** argv) {
       };
     }
     for (int p = 0; p < passes; ++p) {
-      Pass pass = play(h, p == 0 ? firstPass(script->text) : again);
+      Pass pass = play(h, p == 0 ? firstPass(script->text) : again[(p - 1) % 2]);
       if (p == 0) walls.push_back(pass.wallSeconds);
       if (p == 0) simulated = pass.simulatedSeconds;
       peaks[static_cast<std::size_t>(p)] =

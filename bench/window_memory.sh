@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Peak resident memory of the game in its window, pass by pass: the Release build's window
 # (build/spotlight-salon, under xvfb-run when there is no display) plays the whole game at
-# 1080x2400 in real time (tests/playthrough/whole_game_1080x2400.txt), then the second-pass
-# script again and again in the same game, and the kernel's high-water mark is read and
+# 1080x2400 in real time (tests/playthrough/whole_game_1080x2400.txt), then the second- and
+# third-pass scripts by turns in the same game, and the kernel's high-water mark is read and
 # started afresh at the end of every pass. Sounds are decoded as with a sound card (SDL's
 # dummy device) unless SDL_AUDIODRIVER says otherwise. A pass takes about ten minutes.
 #   bench/window_memory.sh [PASSES]        (5 by default; BUILD=DIR for another build)
@@ -14,17 +14,18 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$here/build}
 passes=${1:-5}
 first=$here/tests/playthrough/whole_game_1080x2400.txt
-again=$here/tests/playthrough/second_pass_1080x2400.txt
+# Passes 2, 4... and 3, 5...: the dress-up's item worn last cannot be chosen again.
+again=("$here/tests/playthrough/second_pass_1080x2400.txt" "$here/tests/playthrough/third_pass_1080x2400.txt")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # A pass ends at its script's last `state` line, which prints a line of the trace.
 grep -v '^quit\|^shot' "$first" > "$work/play.txt"
-for _ in $(seq 2 "$passes"); do grep -v '^quit\|^shot' "$again" >> "$work/play.txt"; done
+for p in $(seq 2 "$passes"); do grep -v '^quit\|^shot' "${again[p % 2]}" >> "$work/play.txt"; done
 echo quit >> "$work/play.txt"
 ends=() n=0
 n=$((n + $(grep -c '^state' "$first"))); ends+=("$n")
-for _ in $(seq 2 "$passes"); do n=$((n + $(grep -c '^state' "$again"))); ends+=("$n"); done
+for p in $(seq 2 "$passes"); do n=$((n + $(grep -c '^state' "${again[p % 2]}"))); ends+=("$n"); done
 
 run=()
 [ -n "${DISPLAY:-}" ] || run=(xvfb-run -a -s "-screen 0 1200x2500x24")

@@ -59,16 +59,17 @@ LEVELS = [
 ]
 
 
-def whole_game(size, again=False):
-    """The script for a surface; `again`: the second time round, from the map where the last
-    level left it, choosing what is not already chosen."""
+def whole_game(size, again=False, dress_item=None):
+    """The script for a surface; `again`: once more round, from the map where the last level
+    left it, wearing `dress_item` in the dress-up (the item worn last cannot be chosen again,
+    so the later passes take turns: 5 after the first pass, the first pass's after that)."""
     sw.reset()
     W, H, DIFF_Y, _ = sw.set_surface(size)
     if again:
         say("# The whole game a second time: from the level map after the last level, dragged")
         say(f"# back to level 1, through every level again, at {W}x{H} (iDiffY {fmt(DIFF_Y)}).")
         say("# Written by tests/playthrough/playthrough_gen.py; played after whole_game_" + size)
-        say("# by bench/whole_game --passes 2.")
+        say("# by bench/whole_game --passes 2 or more, taking turns with the other later pass.")
         for _ in range(-MAP_OFFSET[12] // 600 + 1):
             sw.drag_slowly(100, 700, 500)
         view_no = 1
@@ -87,7 +88,7 @@ def whole_game(size, again=False):
         view_no = 1
     for level, scene, play, next_button in LEVELS:
         if again and level == 10:
-            play = lambda: level10_gen.play(item=5)  # noqa: E731
+            play = lambda: level10_gen.play(item=dress_item)  # noqa: E731
         sw.shots_into(f"level{level:02d}")
         if view_no != level:
             say(f"# the map opened at level {view_no}: dragged on to level {level}")
@@ -112,5 +113,9 @@ if __name__ == "__main__":
     level5_gen.ASSETS = pathlib.Path(sys.argv[1])
     for size in SURFACES:
         (HERE / f"whole_game_{size}.txt").write_text(whole_game(size))
-    # The memory figure's second pass, on the tallest surface.
-    (HERE / "second_pass_1080x2400.txt").write_text(whole_game("1080x2400", again=True))
+    # The memory figure's later passes, on the tallest surface: the second, fourth... and the
+    # third, fifth... (the dress-up's item changes back and forth).
+    (HERE / "second_pass_1080x2400.txt").write_text(
+        whole_game("1080x2400", again=True, dress_item=5))
+    (HERE / "third_pass_1080x2400.txt").write_text(
+        whole_game("1080x2400", again=True, dress_item=level10_gen.ITEM))
