@@ -93,6 +93,11 @@ struct S128 {
     for (int i = 0; i < m; ++i) std::memcpy(static_cast<uint8_t*>(p) + i * 4, &t[i], 4);
   }
   static V dupEven32(V a) { return simd::dupEven32(a); }
+  static V loWide(V v) { return simd::lo8(v); }
+  static V hiWide(V v) { return simd::hi8(v); }
+  static V packWide(V a, V b) { return simd::packus(a, b); }
+  static V spreadLo(V w) { return simd::dupLo32(w); }
+  static V spreadHi(V w) { return simd::dupHi32(w); }
   static void loadWide(const uint8_t* p, V& lo, V& hi) {
     lo = simd::load(p);
     hi = simd::load(p + 16);

@@ -108,16 +108,24 @@ struct S256 {
     _mm256_storeu_si256(reinterpret_cast<V*>(off), idx);
   }
   static V dupEven32(V a) { return _mm256_shuffle_epi32(a, 0xA0); }
-  // lo8 holds pixels 0, 1, 4, 5 and hi8 pixels 2, 3, 6, 7: each 128-bit lane of theirs is two
-  // pixels of 16-bit channels.
+  // 16-bit channels in the pixels' order (lo8 and hi8 work within 128-bit lanes): pixels 0 to
+  // 3 and 4 to 7, each a whole vector.
+  static V loWide(V v) { return _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)); }
+  static V hiWide(V v) { return _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)); }
+  static V packWide(V a, V b) { return _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8); }
+  static V spreadLo(V w) {
+    return _mm256_permutevar8x32_epi32(w, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
+  }
+  static V spreadHi(V w) {
+    return _mm256_permutevar8x32_epi32(w, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7));
+  }
   static void loadWide(const uint8_t* p, V& lo, V& hi) {
-    const V a = load(p), b = load(p + 32);
-    lo = _mm256_permute2x128_si256(a, b, 0x20);
-    hi = _mm256_permute2x128_si256(a, b, 0x31);
+    lo = load(p);
+    hi = load(p + 32);
   }
   static void storeWide(uint8_t* p, V lo, V hi) {
-    store(p, _mm256_permute2x128_si256(lo, hi, 0x20));
-    store(p + 32, _mm256_permute2x128_si256(lo, hi, 0x31));
+    store(p, lo);
+    store(p + 32, hi);
   }
   static int32_t at(const uint8_t* p) {
     int32_t v;

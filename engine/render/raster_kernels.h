@@ -10,8 +10,10 @@
 // dupLo16/dupHi16, narrow32, the group tests, gather32 (P texels by index), clamp32 (to [0, max]),
 // offsets (byte offsets of P clamped walk positions), pairs (two texels side by side for each of
 // P/2 pixels, laid out like lo8/hi8 expect), gather16 with its element order kOrder, gatherBytes (P
-// words at byte offsets), dupEven32, and loadWide/storeWide (P pixels of 16-bit channels in
-// the pixels' order, as the lo8 and hi8 halves of P 8-bit pixels).
+// words at byte offsets), dupEven32, and for 16-bit channels in the pixels' order: loWide/hiWide
+// (the first and last P/2 of P 8-bit pixels, widened), packWide (their inverse, saturating),
+// spreadLo/spreadHi (P 32-bit weights, each over its pixel's four lanes) and loadWide/storeWide
+// (P pixels as two such vectors).
 
 namespace engine::raster {
 namespace {
@@ -143,8 +145,8 @@ struct Kernels {
   static V wide(V lanes) { return S::template sll16<7>(lanes); }
   static V round7(V x) { return S::template srl16<7>(S::add16(x, S::splat16(64))); }
   static void acrossGroupWide(uint8_t* out, V l, V r, V wv) {
-    S::storeWide(out, lerp(wide(S::lo8(l)), wide(S::lo8(r)), S::dupLo32(wv)),
-                 lerp(wide(S::hi8(l)), wide(S::hi8(r)), S::dupHi32(wv)));
+    S::storeWide(out, lerp(wide(S::loWide(l)), wide(S::loWide(r)), S::spreadLo(wv)),
+                 lerp(wide(S::hiWide(l)), wide(S::hiWide(r)), S::spreadHi(wv)));
   }
 
   // A texel row sampled across at columns [ka, kb): taps i0, i1 with weights w (f * 0x10001).
@@ -170,8 +172,8 @@ struct Kernels {
     S::storePart(d, S::packus(blendLanes<op>(s0, S::lo8(dv)), blendLanes<op>(s1, S::hi8(dv))), m);
   }
 
-  // P pixels mixed down the column from two rows, as lanes r0 (lo8 layout) and r1 (hi8
-  // layout) with 7 bits of fraction: from 8-bit rows (wideRows false; `part` pixels of them
+  // P pixels mixed down the column from two rows, as lanes r0 (the first P/2 pixels) and r1
+  // (the others) with 7 bits of fraction: from 8-bit rows (wideRows false; `part` pixels of them
   // when fewer than P remain, and those rows are read no further) or from rows sampled
   // across.
   template <bool wideRows>
@@ -183,10 +185,10 @@ struct Kernels {
     } else {
       const V t = part < P ? loadPart(a + k * 4, part) : S::load(a + k * 4);
       const V u = part < P ? loadPart(b + k * 4, part) : S::load(b + k * 4);
-      t0 = wide(S::lo8(t));
-      t1 = wide(S::hi8(t));
-      u0 = wide(S::lo8(u));
-      u1 = wide(S::hi8(u));
+      t0 = wide(S::loWide(t));
+      t1 = wide(S::hiWide(t));
+      u0 = wide(S::loWide(u));
+      u1 = wide(S::hiWide(u));
     }
     r0 = lerp(t0, u0, wy);
     r1 = lerp(t1, u1, wy);
@@ -216,7 +218,7 @@ struct Kernels {
   template <bool wideRows>
   static void mixDown(uint8_t* out, const uint8_t* a, const uint8_t* b, int n, uint32_t fy) {
     mixGroups<wideRows>(a, b, n, fy, [&](int k, int m, V r0, V r1) {
-      const V s = S::packus(round7(r0), round7(r1));
+      const V s = S::packWide(round7(r0), round7(r1));
       if (m < P) {
         storePart(out, s, m);
       } else {
@@ -266,22 +268,22 @@ struct Kernels {
     const V k0 = S::sub16(one, modulate ? S::alphas(r0) : a0);
     const V k1 = S::sub16(one, modulate ? S::alphas(r1) : a1);
     if (op == BlendOp::Over && S::isZero(S::or_(k0, k1))) {
-      out = S::packus(round7(r0), round7(r1));
+      out = S::packWide(round7(r0), round7(r1));
       return true;
     }
     const V dv = m < P ? loadPart(d, m) : S::load(d);
     // Erasing what is blank already leaves it blank: along a stroke, most of each stamp.
     if (op == BlendOp::Erase && S::isZero(dv)) return false;
-    const V d0 = S::lo8(dv), d1 = S::hi8(dv);
+    const V d0 = S::loWide(dv), d1 = S::hiWide(dv);
     if (op == BlendOp::Add) {
-      out = S::packus(round7(S::add16(r0, wide(d0))), round7(S::add16(r1, wide(d1))));
+      out = S::packWide(round7(S::add16(r0, wide(d0))), round7(S::add16(r1, wide(d1))));
       return true;
     }
     V hi0, hi1;
     const V c0 = keptOf(d0, k0, hi0), c1 = keptOf(d1, k1, hi1);
     const V z = S::zero();
-    out = op == BlendOp::Erase ? S::packus(roundKept(z, hi0, c0), roundKept(z, hi1, c1))
-                               : S::packus(roundKept(r0, hi0, c0), roundKept(r1, hi1, c1));
+    out = op == BlendOp::Erase ? S::packWide(roundKept(z, hi0, c0), roundKept(z, hi1, c1))
+                               : S::packWide(roundKept(r0, hi0, c0), roundKept(r1, hi1, c1));
     return true;
   }
   static V fineVector(const Modulate& m) {
