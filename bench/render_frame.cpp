@@ -93,7 +93,8 @@ struct RefRule {
   double shift = 0;
   // Each picture's result rounded to 8 bits a channel before the next is laid over it, as in
   // every frame stored in 8 bits (ours and the peers' alike); the sample, its tint and the
-  // blend stay exact. Halves round up.
+  // blend stay exact. Halves round up; an exact half (the mean of two texels, say) may come
+  // out a hair either side of it in double precision, so there either neighbour is as right.
   bool eachPicture = false;
 };
 
