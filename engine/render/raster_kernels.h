@@ -561,6 +561,18 @@ struct Kernels {
       if (row[i * 4 + 3] != 255) opaque = false;
   }
 
+  // The mixes down the column blended as they go, by operation and tint, of 8-bit rows or of
+  // rows sampled across.
+  template <bool wideRows, class Table>
+  static void setMixBlends(Table& to) {
+    to[0][0] = mixDownBlend<BlendOp::Over, false, wideRows>;
+    to[0][1] = mixDownBlend<BlendOp::Over, true, wideRows>;
+    to[1][0] = mixDownBlend<BlendOp::Add, false, wideRows>;
+    to[1][1] = mixDownBlend<BlendOp::Add, true, wideRows>;
+    to[2][0] = mixDownBlend<BlendOp::Erase, false, wideRows>;
+    to[2][1] = mixDownBlend<BlendOp::Erase, true, wideRows>;
+  }
+
   static KernelTable table() {
     KernelTable t;
     t.premultiply = premultiply;
@@ -579,18 +591,8 @@ struct Kernels {
     t.mixDownWide = mixDown<true>;
     t.mixDownKeep[0] = mixDownKeep<false>;
     t.mixDownKeep[1] = mixDownKeep<true>;
-    t.mixDownBlend[0][0] = mixDownBlend<BlendOp::Over, false, false>;
-    t.mixDownBlend[0][1] = mixDownBlend<BlendOp::Over, true, false>;
-    t.mixDownBlend[1][0] = mixDownBlend<BlendOp::Add, false, false>;
-    t.mixDownBlend[1][1] = mixDownBlend<BlendOp::Add, true, false>;
-    t.mixDownBlend[2][0] = mixDownBlend<BlendOp::Erase, false, false>;
-    t.mixDownBlend[2][1] = mixDownBlend<BlendOp::Erase, true, false>;
-    t.mixDownBlendWide[0][0] = mixDownBlend<BlendOp::Over, false, true>;
-    t.mixDownBlendWide[0][1] = mixDownBlend<BlendOp::Over, true, true>;
-    t.mixDownBlendWide[1][0] = mixDownBlend<BlendOp::Add, false, true>;
-    t.mixDownBlendWide[1][1] = mixDownBlend<BlendOp::Add, true, true>;
-    t.mixDownBlendWide[2][0] = mixDownBlend<BlendOp::Erase, false, true>;
-    t.mixDownBlendWide[2][1] = mixDownBlend<BlendOp::Erase, true, true>;
+    setMixBlends<false>(t.mixDownBlend);
+    setMixBlends<true>(t.mixDownBlendWide);
     t.sampleSpan = sampleSpan;
     t.sampleSpanBlend[0][0] = sampleSpanBlend<BlendOp::Over, false>;
     t.sampleSpanBlend[0][1] = sampleSpanBlend<BlendOp::Over, true>;
