@@ -290,9 +290,8 @@ KernelTable::BlendFn pickBlend(const KernelTable& K, const Modulate& mod, const 
 // such rows down the column for each pixel row: a stretch costs one gather per texel row,
 // not one per pixel row.
 // Where drawAxisAligned puts its pixels: blended onto a frame, or, for samples kept between
-// frames, the samples themselves (with their 7 bits of fraction, eight bytes a pixel) into a
-// buffer of the area's rows (which the caller has blanked), for the rows asked for, with the
-// columns of each row that hold any.
+// frames, the samples themselves into a buffer of the area's rows (which the caller has
+// blanked), for the rows asked for, with the columns of each row that hold any.
 struct AxisOut {
   uint8_t* base;
   std::size_t stride;
@@ -301,10 +300,20 @@ struct AxisOut {
   const uint8_t* rows = nullptr;  // per row of the area: 1 to sample it (nullptr: all)
   int32_t* ranges = nullptr;      // per row of the area: [ka, kb) of columns written
   uint8_t* at(int x, int y) const {
-    return base + static_cast<std::size_t>(y - oy) * stride +
-           static_cast<std::size_t>(x - ox) * (samples ? 8 : 4);
+    return base + static_cast<std::size_t>(y - oy) * stride + static_cast<std::size_t>(x - ox) * 4;
   }
 };
+
+// A row of 8-bit samples blended as kept samples are: plainly (whole samples round once as
+// they are), or tinted with one rounding.
+void blendSampleRow(const KernelTable& K, uint8_t* dst, const uint8_t* src, int n,
+                    const Modulate& mod, const Blend& blend) {
+  if (blend.op == BlendOp::Generic || mod.identity) {
+    pickBlend(K, mod, blend)(dst, reinterpret_cast<const uint32_t*>(src), n, mod, blend);
+  } else {
+    K.mixDownBlend[opIndex(blend.op)][1](dst, src, src, n, 0, mod);
+  }
+}
 
 void drawAxisAligned(const AxisOut& out, PixelRect area, const Texture& tex, const Affine& ti,
                      const Modulate& mod, const Blend& blend, Scratch& sc) {
@@ -369,13 +378,16 @@ void drawAxisAligned(const AxisOut& out, PixelRect area, const Texture& tex, con
   const bool copy = out.samples || replaces(tex, mod, blend);
   // Samples keep the blank ends of every texel row as they are, whatever the blending.
   const bool generic = !out.samples && blend.op == BlendOp::Generic;
-  const KernelTable::BlendFn blendFn = pickBlend(K, mod, blend);
   const int oi = opIndex(blend.op), mi = mod.identity ? 0 : 1;
   const auto mix = wide ? K.mixDownWide : K.mixDown;
-  const auto keep = K.mixDownKeep[wide ? 1 : 0];
   const auto mixBlend = wide ? K.mixDownBlendWide[oi][mi] : K.mixDownBlend[oi][mi];
-  // Plain texel rows blended as they are: their samples are whole already.
-  const bool plainRows = !wide && mod.identity;
+  // A picture large enough to keep its samples from frame to frame (at 8 bits a channel, to
+  // spare memory) blends them rounded to 8 bits whenever it is drawn, so that drawing it
+  // afresh and from kept samples agree; others blend the mix with its fraction.
+  const bool roundFirst =
+      !copy && !generic &&
+      static_cast<long long>(n) * (area.y1 - area.y0) >= ResampleCache::kMinPixels;
+  uint8_t* row = reinterpret_cast<uint8_t*>(sc.row.data());
   const uint8_t* base = tex.data();
   const auto& spans = tex.rowSpans();
   const std::size_t stride = static_cast<std::size_t>(tw) * 4;
@@ -483,21 +495,16 @@ void drawAxisAligned(const AxisOut& out, PixelRect area, const Texture& tex, con
       uint8_t* dst = out.at(area.x0 + a0.ka, y);
       const uint8_t* src = a0.px + a0.ka * bpp;
       const int m = a0.kb - a0.ka;
-      // A row on its own is mixed with itself: rows sampled across are rounded so.
-      if (out.samples) {
-        keep(dst, src, src, m, 0);
-      } else if (!wide && (copy || generic || plainRows)) {
-        if (copy) {
-          std::memcpy(dst, src, static_cast<std::size_t>(m) * 4);
-        } else {
-          blendFn(dst, reinterpret_cast<const uint32_t*>(src), m, mod, blend);
-        }
+      // A row sampled across on its own is mixed with itself, which rounds it.
+      if (!wide && copy) {
+        std::memcpy(dst, src, static_cast<std::size_t>(m) * 4);
+      } else if (!wide) {
+        blendSampleRow(K, dst, src, m, mod, blend);
       } else if (copy) {
         mix(dst, src, src, m, 0);
-      } else if (generic) {
-        uint8_t* row = reinterpret_cast<uint8_t*>(sc.row.data());
+      } else if (generic || roundFirst) {
         mix(row, src, src, m, 0);
-        blendFn(dst, sc.row.data(), m, mod, blend);
+        blendSampleRow(K, dst, row, m, mod, blend);
       } else {
         mixBlend(dst, src, src, m, 0, mod);
       }
@@ -516,14 +523,11 @@ void drawAxisAligned(const AxisOut& out, PixelRect area, const Texture& tex, con
     extend(a1, ka, kb);
     uint8_t* dst = out.at(area.x0 + ka, y);
     const uint8_t *p0 = a0.px + ka * bpp, *p1 = a1.px + ka * bpp;
-    if (out.samples) {
-      keep(dst, p0, p1, kb - ka, ty.f);
-    } else if (copy) {
+    if (copy) {
       mix(dst, p0, p1, kb - ka, ty.f);
-    } else if (generic) {
-      uint8_t* row = reinterpret_cast<uint8_t*>(sc.row.data());
+    } else if (generic || roundFirst) {
       mix(row + ka * 4, p0, p1, kb - ka, ty.f);
-      blendFn(dst, sc.row.data() + ka, kb - ka, mod, blend);
+      blendSampleRow(K, dst, row + ka * 4, kb - ka, mod, blend);
     } else {
       mixBlend(dst, p0, p1, kb - ka, ty.f, mod);
     }
@@ -894,8 +898,7 @@ void drawTexturedQuad(Frame& frame, PixelRect clip, const Texture& tex, const Re
   e.lastFrame = cache.frame;
   Affine ti = m.inverted();
   ti.b = ti.c = 0;
-  // The samples keep their fraction, so that blending them rounds as drawing afresh does.
-  const std::size_t stride = static_cast<std::size_t>(w) * 8;
+  const std::size_t stride = static_cast<std::size_t>(w) * 4;
   AxisOut out{e.px.data(), stride, area.x0, area.y0, true, nullptr, nullptr};
   if (!e.filled) {
     // Taking samples costs more than drawing: one picture a frame starts keeping them.
@@ -904,8 +907,7 @@ void drawTexturedQuad(Frame& frame, PixelRect clip, const Texture& tex, const Re
       return;
     }
     cache.filledThisFrame = true;
-    // The kernels read up to a vector group past a row's end.
-    const std::size_t need = stride * h + 64;
+    const std::size_t need = stride * h;
     // A spare buffer large enough, the smallest such; else room for a new one, making it by
     // giving up spare ones.
     auto fit = cache.spare.end();
@@ -959,10 +961,8 @@ void drawTexturedQuad(Frame& frame, PixelRect clip, const Texture& tex, const Re
   }
   // The kept samples, blended as drawAxisAligned blends them.
   const KernelTable& K = kernels();
-  const bool copy = replaces(tex, mod, blend);
   const bool generic = blend.op == BlendOp::Generic;
   const KernelTable::BlendFn blendFn = pickBlend(K, mod, blend);
-  const auto mixBlend = K.mixDownBlendWide[opIndex(blend.op)][mod.identity ? 0 : 1];
   // Generic blends change pixels under blank samples too.
   if (generic) scratch.row.assign(static_cast<std::size_t>(w), 0);
   for (int r = 0; r < h; ++r) {
@@ -975,17 +975,8 @@ void drawTexturedQuad(Frame& frame, PixelRect clip, const Texture& tex, const Re
       blendFn(line + b * 4, scratch.row.data(), w - b, mod, blend);
     }
     if (ka >= kb) continue;
-    const uint8_t* src = e.px.data() + static_cast<std::size_t>(r) * stride + ka * 8;
-    if (copy) {
-      K.mixDownWide(line + ka * 4, src, src, kb - ka, 0);
-    } else if (generic) {
-      uint8_t* row = reinterpret_cast<uint8_t*>(scratch.row.data());
-      K.mixDownWide(row + ka * 4, src, src, kb - ka, 0);
-      blendFn(line + ka * 4, scratch.row.data() + ka, kb - ka, mod, blend);
-      std::memset(row + ka * 4, 0, static_cast<std::size_t>(kb - ka) * 4);
-    } else {
-      mixBlend(line + ka * 4, src, src, kb - ka, 0, mod);
-    }
+    blendSampleRow(K, line + ka * 4, e.px.data() + static_cast<std::size_t>(r) * stride + ka * 4,
+                   kb - ka, mod, blend);
   }
 }
 

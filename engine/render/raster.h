@@ -148,9 +148,6 @@ struct KernelTable {
   void (*mixDownWide)(uint8_t* out, const uint8_t* a, const uint8_t* b, int n, uint32_t fy);
   void (*mixDownBlendWide[3][2])(uint8_t* dst, const uint8_t* a, const uint8_t* b, int n,
                                  uint32_t fy, const Modulate& m);
-  /// The mix of two rows (8-bit ones, [1]: rows sampled across) kept with 7 bits of fraction
-  /// (eight bytes a pixel), as rows sampled across are; n pixels are written.
-  void (*mixDownKeep[2])(uint8_t* out, const uint8_t* a, const uint8_t* b, int n, uint32_t fy);
   void (*sampleSpan)(uint8_t* out, const uint8_t* base, std::size_t stride, const SpanWalk& w,
                      int n);
   void (*sampleSpanBlend[3][2])(uint8_t* dst, const uint8_t* base, std::size_t stride,

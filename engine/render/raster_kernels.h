@@ -226,17 +226,6 @@ struct Kernels {
       }
     });
   }
-  // The same, the samples kept with their fraction (eight bytes a pixel).
-  template <bool wideRows>
-  static void mixDownKeep(uint8_t* out, const uint8_t* a, const uint8_t* b, int n, uint32_t fy) {
-    mixGroups<wideRows>(a, b, n, fy, [&](int k, int m, V r0, V r1) {
-      if (m == P) return S::storeWide(out + k * 8, r0, r1);
-      alignas(32) uint8_t t[8 * P];
-      S::storeWide(t, r0, r1);
-      std::memcpy(out, t, static_cast<std::size_t>(m) * 8);
-    });
-  }
-
   // P samples with 7 bits of fraction laid on the 8-bit pixels at d with one rounding, the
   // tint (mv from fineVector) and the blend worked out in 16-bit lanes. False when the pixels
   // stay as they are.
@@ -589,8 +578,6 @@ struct Kernels {
     t.acrossGroup = P;
     t.mixDown = mixDown<false>;
     t.mixDownWide = mixDown<true>;
-    t.mixDownKeep[0] = mixDownKeep<false>;
-    t.mixDownKeep[1] = mixDownKeep<true>;
     setMixBlends<false>(t.mixDownBlend);
     setMixBlends<true>(t.mixDownBlendWide);
     t.sampleSpan = sampleSpan;

@@ -181,34 +181,27 @@ TEST_F(RasterKernels, RowKernelsKeepToTheArithmetic) {
         K.blend[oi][mi](bytes(got), a.data(), n, m, Blend{});
         for (int k = 0; k < n; ++k)
           ASSERT_EQ(got[k], blendOne(oc.op, d[k], modulate(a[k], m))) << "blend, n " << n;
-        // mixDown, mixDownKeep and mixDownBlend of 8-bit rows
+        // mixDown and mixDownBlend of 8-bit rows
         std::vector<uint32_t> mixed(n, 0xDEADBEEF);
         K.mixDown(bytes(mixed), bytes(a), bytes(b), n, fy);
-        std::vector<uint16_t> kept(4 * n + 4, 0xBEEF);
-        K.mixDownKeep[0](reinterpret_cast<uint8_t*>(kept.data()), bytes(a), bytes(b), n, fy);
         got = d;
         K.mixDownBlend[oi][mi](bytes(got), bytes(a), bytes(b), n, fy, m);
         for (int k = 0; k < n; ++k) {
           const Wide s = mixWide(widen(a[k]), widen(b[k]), int(fy));
           ASSERT_EQ(mixed[k], rounded(s)) << "mix down, n " << n;
-          ASSERT_EQ(rounded(wideAt(kept, k)), rounded(s)) << "mix down, kept, n " << n;
           ASSERT_EQ(got[k], blendWide(oc.op, d[k], s, m)) << "mix down and blend, n " << n;
         }
-        ASSERT_EQ(kept[4 * n], 0xBEEF) << "kept past the row, n " << n;
         // The same of rows sampled across (16 bits a channel, read up to a group past n).
         const std::vector<Wide> wa = randomWide(n + 8), wb = randomWide(n + 8);
         const std::vector<uint16_t> ra = wideRow(wa), rb = wideRow(wb);
         const uint8_t *pa = reinterpret_cast<const uint8_t*>(ra.data()),
                       *pb = reinterpret_cast<const uint8_t*>(rb.data());
         K.mixDownWide(bytes(mixed), pa, pb, n, fy);
-        K.mixDownKeep[1](reinterpret_cast<uint8_t*>(kept.data()), pa, pb, n, fy);
         got = d;
         K.mixDownBlendWide[oi][mi](bytes(got), pa, pb, n, fy, m);
         for (int k = 0; k < n; ++k) {
           const Wide s = mixWide(wa[k], wb[k], int(fy));
           ASSERT_EQ(mixed[k], rounded(s)) << "wide mix down, n " << n;
-          for (int c = 0; c < 4; ++c)
-            ASSERT_EQ(wideAt(kept, k).c[c], s.c[c]) << "wide mix down, kept, n " << n;
           ASSERT_EQ(got[k], blendWide(oc.op, d[k], s, m)) << "wide mix down and blend, n " << n;
         }
       }
