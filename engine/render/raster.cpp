@@ -1019,12 +1019,19 @@ class BandPool {
   }
 
  private:
+  // At most eight threads in all, one per processor. On a 15-core machine the particle
+  // bench's frame (1,500 particles at 1080x1920) took about 3.5 ms on four, 2.1 to 2.8 on
+  // eight and no less on twelve: past eight the bands are thin and the rows' memory is what
+  // waits. The game's own other threads (the picture loader, the photograph saver) still have
+  // cores of their own then.
+  static constexpr int kMaxThreads = 8;
   BandPool() {
-    int n = static_cast<int>(std::thread::hardware_concurrency());
+    int n = std::min(kMaxThreads, static_cast<int>(std::thread::hardware_concurrency()));
+    // The environment's figure is taken as it is, for measuring.
     if (const char* v = std::getenv("SALON_RASTER_THREADS"); v && std::atoi(v) > 0)
-      n = std::atoi(v);
+      n = std::min(std::atoi(v), 64);
     // Without threads (the browser build) the calling thread draws every band.
-    threads_ = kHasThreads ? std::clamp(n, 1, 4) : 1;
+    threads_ = kHasThreads ? std::max(n, 1) : 1;
   }
   void startHelpers() {
     if (started_) return;
@@ -1062,6 +1069,7 @@ struct PreparedQuad {
   Affine ti;
   bool upright;
   const Modulate* mod;
+  const BatchRun* run;
 };
 
 // Batches smaller than this are drawn by the calling thread alone.
@@ -1073,37 +1081,50 @@ int batchThreads() { return BandPool::get().threads(); }
 
 void drawTexturedQuads(Frame& frame, PixelRect clip, const Texture& tex, const Rect& texRect,
                        const std::vector<BatchQuad>& quads, const Blend& blend, Scratch& scratch) {
-  if (!drawable(tex, texRect)) return;
+  const std::vector<BatchRun> runs{{&tex, texRect, blend, clip, 0, quads.size()}};
+  drawTexturedRuns(frame, runs, quads, scratch);
+}
+
+void drawTexturedRuns(Frame& frame, const std::vector<BatchRun>& runs,
+                      const std::vector<BatchQuad>& quads, Scratch& scratch) {
   std::vector<PreparedQuad> prepared;
   prepared.reserve(quads.size());
   long long pixels = 0;
-  PixelRect rows{clip.x0, clip.y1, clip.x1, clip.y0};
-  for (const BatchQuad& q : quads) {
-    PixelRect area;
-    bool upright;
-    if (!quadPlace(texRect, q.m, clip, area, upright)) continue;
-    Affine ti = q.m.inverted();
-    if (upright) ti.b = ti.c = 0;
-    prepared.push_back({area, ti, upright, &q.mod});
-    pixels += static_cast<long long>(area.x1 - area.x0) * (area.y1 - area.y0);
-    rows.y0 = std::min(rows.y0, area.y0);
-    rows.y1 = std::max(rows.y1, area.y1);
+  PixelRect rows{0, frame.height, frame.width, 0};
+  for (const BatchRun& run : runs) {
+    if (!drawable(*run.tex, run.texRect)) continue;
+    const std::size_t end = std::min(quads.size(), run.first + run.count);
+    for (std::size_t i = run.first; i < end; ++i) {
+      const BatchQuad& q = quads[i];
+      PixelRect area;
+      bool upright;
+      if (!quadPlace(run.texRect, q.m, run.clip, area, upright)) continue;
+      Affine ti = q.m.inverted();
+      if (upright) ti.b = ti.c = 0;
+      prepared.push_back({area, ti, upright, &q.mod, &run});
+      pixels += static_cast<long long>(area.x1 - area.x0) * (area.y1 - area.y0);
+      rows.y0 = std::min(rows.y0, area.y0);
+      rows.y1 = std::max(rows.y1, area.y1);
+    }
+    // Worked out here, once: the threads then only read the pictures' analysis.
+    run.tex->rowSpans();
+    run.tex->isOpaque();
   }
   if (prepared.empty()) return;
-  // Worked out here, once: the threads then only read the picture's analysis.
-  tex.rowSpans();
-  tex.isOpaque();
   const AxisOut out{frame.pixels.data(), static_cast<std::size_t>(frame.width) * 4};
+  // Each band draws the quads that reach it in the batch's order, so every pixel sees them
+  // in that order however the rows are shared out.
   auto drawBand = [&](int y0, int y1, Scratch& sc) {
     for (const PreparedQuad& q : prepared) {
       PixelRect area = q.area;
       area.y0 = std::max(area.y0, y0);
       area.y1 = std::min(area.y1, y1);
       if (area.empty()) continue;
+      const BatchRun& run = *q.run;
       if (q.upright) {
-        drawAxisAligned(out, area, tex, q.ti, *q.mod, blend, sc);
+        drawAxisAligned(out, area, *run.tex, q.ti, *q.mod, run.blend, sc);
       } else {
-        drawGeneral(frame, area, tex, texRect, q.ti, *q.mod, blend, sc);
+        drawGeneral(frame, area, *run.tex, run.texRect, q.ti, *q.mod, run.blend, sc);
       }
     }
   };
@@ -1112,14 +1133,31 @@ void drawTexturedQuads(Frame& frame, PixelRect clip, const Texture& tex, const R
     drawBand(rows.y0, rows.y1, scratch);
     return;
   }
-  // More bands than threads, so that a thread done early takes another.
-  const int bands = std::min(3 * threads, rows.y1 - rows.y0);
+  // More bands than threads, so that a thread done early takes another. The bands hold
+  // about as many pixels each, not as many rows: particles crowd where their emitters are,
+  // and a band of rows over one emitter would keep the others waiting.
   const int height = rows.y1 - rows.y0;
+  const int bands = std::min(3 * threads, height);
+  std::vector<long long> cost(static_cast<std::size_t>(height) + 1, 0);
+  for (const PreparedQuad& q : prepared) {
+    cost[q.area.y0 - rows.y0] += q.area.x1 - q.area.x0;
+    cost[q.area.y1 - rows.y0] -= q.area.x1 - q.area.x0;
+  }
+  std::vector<int> cuts(static_cast<std::size_t>(bands) + 1, rows.y1);
+  cuts[0] = rows.y0;
+  long long width = 0, sum = 0;
+  for (int y = 0, b = 1; y < height && b < bands; ++y) {
+    width += cost[y];
+    sum += width;
+    // Row y ends the bands whose share of the pixels it reaches (each band a row at least).
+    while (b < bands && sum * bands >= pixels * b && y + 1 > cuts[b - 1] - rows.y0) {
+      cuts[b] = rows.y0 + y + 1;
+      ++b;
+    }
+  }
   BandPool::get().run(bands, [&](int b) {
     thread_local Scratch own;
-    const int y0 = rows.y0 + static_cast<int>(static_cast<long long>(height) * b / bands);
-    const int y1 = rows.y0 + static_cast<int>(static_cast<long long>(height) * (b + 1) / bands);
-    drawBand(y0, y1, own);
+    drawBand(cuts[b], cuts[b + 1], own);
   });
 }
 

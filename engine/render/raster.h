@@ -233,7 +233,19 @@ struct BatchQuad {
 /// analysis is worked out first, by the calling thread.
 void drawTexturedQuads(Frame& frame, PixelRect clip, const Texture& tex, const Rect& texRect,
                        const std::vector<BatchQuad>& quads, const Blend& blend, Scratch& scratch);
-/// How many threads draw a large batch: the calling one and helpers, at most four in all,
+/// Quads [first, first + count) of a batch: one picture, one blend, within one clip.
+struct BatchRun {
+  const Texture* tex = nullptr;
+  Rect texRect;
+  Blend blend;
+  PixelRect clip;
+  std::size_t first = 0, count = 0;
+};
+/// Draws the runs one after the other, as drawTexturedQuads would one by one, but shared out
+/// by rows together: many small runs (a scene's particle emitters) make one large batch.
+void drawTexturedRuns(Frame& frame, const std::vector<BatchRun>& runs,
+                      const std::vector<BatchQuad>& quads, Scratch& scratch);
+/// How many threads draw a large batch: the calling one and helpers, at most eight in all,
 /// one per processor; SALON_RASTER_THREADS=N in the environment sets it (1: no helpers).
 int batchThreads();
 

@@ -60,6 +60,7 @@ void Renderer::renderScene(Node* root, Frame& frame, Size designSize) {
 }
 
 void Renderer::begin(Frame* target, const Affine& view) {
+  flushBatches();
   target_ = target;
   view_ = view;
   clips_.clear();
@@ -79,12 +80,14 @@ void Renderer::touch(int y0, int y1) const {
 
 void Renderer::end() {
   settleClear();
+  flushBatches();
   target_ = nullptr;
   clips_.clear();
 }
 
 Frame* Renderer::target() const {
   settleClear();
+  flushBatches();
   return target_;
 }
 
@@ -170,6 +173,7 @@ void Renderer::renderSubtree(Node* node, const Affine& parentWorld) {
     clips_.resize(clipDepth);
   }
   --depth_;
+  flushBatches();  // while the nodes, and so their pictures, are still held
   for (auto& it : items) it.node->release();
   items.swap(lists_[depth_]);
 }
@@ -264,6 +268,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& texRect, Size size, c
     raster::Blend b = raster::resolveBlend(blend);
     if (b.op != raster::BlendOp::Generic) return;
   }
+  flushBatches();
   Affine m = view_ * world * textureToQuad(texRect, size, flipX, flipY);
   Clip c = currentClip();
   raster::PixelRect clip{c.x0, c.y0, c.x1, c.y1};
@@ -284,7 +289,7 @@ void Renderer::drawTextureBatch(const Texture& tex, const Rect& texRect,
   const raster::Blend b = raster::resolveBlend(blend);
   Clip c = currentClip();
   raster::PixelRect clip{c.x0, c.y0, c.x1, c.y1};
-  batch_.clear();
+  const std::size_t first = batch_.size();
   for (const BatchItem& it : items) {
     if (it.size.width <= 0 || it.size.height <= 0) continue;
     if (it.tint.a == 0 && b.op != raster::BlendOp::Generic) continue;
@@ -296,8 +301,26 @@ void Renderer::drawTextureBatch(const Texture& tex, const Rect& texRect,
     if (!beginQuad(covers, m.applyRect(texRect), c)) continue;
     batch_.push_back({m, mod});
   }
-  if (!batch_.empty())
-    raster::drawTexturedQuads(*target_, clip, tex, texRect, batch_, b, *scratch_);
+  const std::size_t count = batch_.size() - first;
+  if (count == 0) return;
+  if (!runs_.empty()) {
+    raster::BatchRun& last = runs_.back();
+    if (last.tex == &tex && last.texRect == texRect && last.blend.op == b.op &&
+        last.blend.src == b.src && last.blend.dst == b.dst && last.clip.x0 == clip.x0 &&
+        last.clip.y0 == clip.y0 && last.clip.x1 == clip.x1 && last.clip.y1 == clip.y1 &&
+        last.first + last.count == first) {
+      last.count += count;
+      return;
+    }
+  }
+  runs_.push_back({&tex, texRect, b, clip, first, count});
+}
+
+void Renderer::flushBatches() const {
+  if (runs_.empty()) return;
+  if (target_) raster::drawTexturedRuns(*target_, runs_, batch_, *scratch_);
+  runs_.clear();
+  batch_.clear();
 }
 
 void Renderer::fillQuad(Size size, const Affine& world, Color4B color, BlendFunc blend) {
@@ -308,6 +331,7 @@ void Renderer::fillQuad(Size size, const Affine& world, Color4B color, BlendFunc
     return (x + (x >> 8)) >> 8;
   };
   uint32_t px = pm(color.r) | (pm(color.g) << 8) | (pm(color.b) << 16) | (a << 24);
+  flushBatches();
   Clip c = currentClip();
   raster::PixelRect clip{c.x0, c.y0, c.x1, c.y1};
   raster::Blend b = raster::resolveBlend(blend);

@@ -14,6 +14,7 @@ namespace raster {
 struct Scratch;
 struct ResampleCache;
 struct BatchQuad;
+struct BatchRun;
 }  // namespace raster
 
 enum class BlendFactor { Zero, One, SrcAlpha, OneMinusSrcAlpha, DstAlpha, OneMinusDstAlpha };
@@ -78,7 +79,9 @@ class Renderer {
     Color4B tint;
   };
   /// Draws quads of one picture (all of texRect, unflipped) in order, each as drawTexture
-  /// would, as one batch (see raster::drawTexturedQuads).
+  /// would, as one batch (see raster::drawTexturedQuads). Consecutive batches are drawn
+  /// together when the next other drawing, target(), the end of renderSubtree or end() comes,
+  /// so the picture must live until then (a node's own picture does).
   void drawTextureBatch(const Texture& tex, const Rect& texRect,
                         const std::vector<BatchItem>& items, BlendFunc blend);
   /// Fills a quad of `size` under `world` with a colour (straight alpha in `color.a`).
@@ -144,7 +147,12 @@ class Renderer {
   Affine view_;
   std::vector<Clip> clips_;
   std::unique_ptr<raster::Scratch> scratch_;
-  std::vector<raster::BatchQuad> batch_;
+  // Batches not drawn yet, so that those of many emitters are shared out between threads as
+  // one (see drawTextureBatch): their quads and their runs of one picture each.
+  mutable std::vector<raster::BatchQuad> batch_;
+  mutable std::vector<raster::BatchRun> runs_;
+  /// Draws the batches still waiting.
+  void flushBatches() const;
   // Scenes drawn frame after frame keep the samples of their large upright pictures.
   std::unique_ptr<raster::ResampleCache> resampled_;
   bool keepSamples_ = false;

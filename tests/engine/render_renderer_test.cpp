@@ -1,6 +1,7 @@
 // Pixel tests of the CPU renderer on tiny pictures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "engine/core/layer.h"
@@ -574,3 +575,85 @@ TEST_F(RendererTest, KeptSamplesDrawWhatSamplingAfreshDraws) {
 }
 
 }  // namespace
+
+// Batches are drawn later, several together and shared out by rows: the frame is still the
+// one drawing each quad on its own, in order, gives, with other drawing, clips and a look at
+// the frame in between.
+TEST_F(RendererTest, BatchesDrawnTogetherDrawWhatEachQuadDrawsAlone) {
+  const int W = 640, H = 700;  // large enough for the batches to be shared out
+  auto noise = [](int w, int h) {
+    auto t = Texture::create(w, h);
+    uint8_t* d = t->mutableData();
+    for (int i = 0; i < w * h; ++i) {
+      const uint32_t v = engine::randomU32();
+      const uint8_t a = uint8_t(v >> 24);
+      for (int c = 0; c < 3; ++c) d[i * 4 + c] = uint8_t(((v >> (8 * c)) & 0xFF) * a / 255);
+      d[i * 4 + 3] = a;
+    }
+    return t;
+  };
+  RefPtr<Texture> pics[2] = {noise(24, 18), noise(9, 13)};
+  auto quads = [&](int count) {
+    std::vector<Renderer::BatchItem> items;
+    for (int i = 0; i < count; ++i) {
+      const float k = 4 + (engine::randomU32() % 900) / 10.0f;
+      const float turn = i % 3 == 0 ? 0 : float(engine::randomU32() % 360);
+      const float x = float(engine::randomU32() % (W + 40)) - 20;
+      const float y = float(engine::randomU32() % (H + 40)) - 20;
+      const Color4B tint{uint8_t(engine::randomU32()), uint8_t(engine::randomU32()),
+                         uint8_t(engine::randomU32()), uint8_t(engine::randomU32())};
+      const float c = std::cos(turn * 0.0174533f), sn = std::sin(turn * 0.0174533f);
+      items.push_back({{k, k * 0.8f}, Affine{c, -sn, sn, c, x, y}, tint});
+    }
+    return items;
+  };
+  struct Step {
+    int pic;  // -1: a filled quad
+    BlendFunc blend;
+    int count;  // 0: one drawTexture
+    int clip;   // 0: none, 1: pushed before, -1: popped before
+    bool look;  // the frame is read after the step
+  };
+  const Step steps[] = {
+      {0, BlendFunc::normal(), 300, 0, false},   {1, BlendFunc::additive(), 200, 0, false},
+      {0, BlendFunc::normal(), 150, 0, false},   {0, BlendFunc::normal(), 150, 0, true},
+      {1, BlendFunc::alpha(), 100, 1, false},    {1, BlendFunc::alpha(), 100, 0, false},
+      {0, BlendFunc::eraser(), 80, -1, false},   {-1, BlendFunc::normal(), 0, 0, false},
+      {1, BlendFunc::additive(), 400, 0, false}, {0, BlendFunc::normal(), 0, 0, false},
+      {0, BlendFunc::normal(), 250, 0, false},
+  };
+  Frame batched, alone;
+  batched.resize(W, H);
+  alone.resize(W, H);
+  Renderer rb, ra;
+  const Affine view{1, 0, 0, -1, 0, float(H)};
+  rb.begin(&batched, view);
+  ra.begin(&alone, view);
+  int n = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE("step " + std::to_string(n++));
+    for (Renderer* r : {&rb, &ra}) {
+      if (s.clip > 0) r->pushClip({300, 260}, Affine{1, 0, 0, 1, 170, 210});
+      if (s.clip < 0) r->popClip();
+    }
+    const std::vector<Renderer::BatchItem> items = quads(std::max(1, s.count));
+    const Texture& tex = *pics[std::max(0, s.pic)];
+    const Rect rect(0, 0, float(tex.getWidth()), float(tex.getHeight()));
+    if (s.pic < 0) {
+      for (Renderer* r : {&rb, &ra})
+        r->fillQuad(items[0].size, items[0].world, items[0].tint, s.blend);
+    } else if (s.count == 0) {
+      for (Renderer* r : {&rb, &ra})
+        r->drawTexture(tex, rect, items[0].size, items[0].world, items[0].tint, s.blend, false,
+                       false);
+    } else {
+      rb.drawTextureBatch(tex, rect, items, s.blend);
+      for (const auto& it : items)
+        ra.drawTexture(tex, rect, it.size, it.world, it.tint, s.blend, false, false);
+    }
+    if (s.look) ASSERT_EQ(rb.target()->pixels, alone.pixels);
+  }
+  rb.end();
+  ra.end();
+  EXPECT_EQ(batched.pixels, alone.pixels);
+}
