@@ -5,7 +5,8 @@
 // 1000-stamp erase stroke into a 768 x 1024 render texture. The frames are measured against
 // an exact one, composed in double precision and rounded once (largest and mean channel
 // difference, overall and where the last picture is the background, an upright or a turned
-// sprite). With RENDER_FRAME_EXPLAIN set, SDL's frame is also measured against exact frames
+// sprite), and against the fair one an 8-bit frame can match, rounded after each picture.
+// With RENDER_FRAME_EXPLAIN set, SDL's frame is also measured against exact frames
 // made by other rules (turning in pixels after the stretch, filtering straight colours,
 // shifted texel centres) and drawn once more with the engine's parallelograms
 // (SDL_RenderGeometry), to show where it differs and why. The last line is
@@ -90,15 +91,18 @@ Mapped mappedOf(const uint8_t* pm, const Picture& p, const Affine& m, int kind) 
 struct RefRule {
   bool straight = false;
   double shift = 0;
-  // What a frame kept in 8 bits a channel cannot avoid: each picture's sample and the frame
-  // after each picture rounded to 8 bits, and sample positions in 1/256 of a texel.
-  bool eightBit = false;
+  // Each picture's result rounded to 8 bits a channel before the next is laid over it, as in
+  // every frame stored in 8 bits (ours and the peers' alike); the sample, its tint and the
+  // blend stay exact. Halves round up; an exact half (the mean of two texels, say) may come
+  // out a hair either side of it in double precision, so there either neighbour is as right.
+  bool eachPicture = false;
 };
 
 // The frame worked out exactly: each pixel whose centre lies in a picture's quad takes a
 // bilinear sample at that centre (texel centres at half texels, taps clamped to the picture)
-// and lays it over what is there; everything in double precision, rounded once at the end.
-// `top` (when given) gets, per pixel, the kind of the last picture over it.
+// and lays it over what is there; everything in double precision, rounded once at the end
+// (or after each picture, by the rule). `top` (when given) gets, per pixel, the kind of the
+// last picture over it.
 std::vector<uint8_t> reference(const std::vector<Mapped>& layers, RefRule rule,
                                std::vector<uint8_t>* top = nullptr) {
   std::vector<double> acc(static_cast<size_t>(kFrameW) * kFrameH * 4, 0.0);
@@ -116,11 +120,7 @@ std::vector<uint8_t> reference(const std::vector<Mapped>& layers, RefRule rule,
         const double px = x + 0.5, py = y + 0.5;
         const double u = l.ia * px + l.ic * py + l.itx, v = l.ib * px + l.id * py + l.ity;
         if (u < 0 || u > l.w || v < 0 || v > l.h) continue;
-        double su = u - 0.5 + rule.shift, sv = v - 0.5 + rule.shift;
-        if (rule.eightBit) {
-          su = std::round(su * 256) / 256;
-          sv = std::round(sv * 256) / 256;
-        }
+        const double su = u - 0.5 + rule.shift, sv = v - 0.5 + rule.shift;
         const int iu = static_cast<int>(std::floor(su)), iv = static_cast<int>(std::floor(sv));
         const double fu = su - iu, fv = sv - iv;
         double s[4];
@@ -129,13 +129,11 @@ std::vector<uint8_t> reference(const std::vector<Mapped>& layers, RefRule rule,
                   (texel(iu, iv + 1, ch) * (1 - fu) + texel(iu + 1, iv + 1, ch) * fu) * fv;
         if (rule.straight)
           for (int ch = 0; ch < 3; ++ch) s[ch] *= s[3];
-        auto to8 = [](double c) { return std::round(std::clamp(c, 0.0, 1.0) * 255) / 255; };
-        if (rule.eightBit)
-          for (double& c : s) c = to8(c);
         double* d = &acc[(static_cast<size_t>(y) * kFrameW + x) * 4];
         for (int ch = 0; ch < 4; ++ch) d[ch] = s[ch] + d[ch] * (1 - s[3]);
-        if (rule.eightBit)
-          for (int ch = 0; ch < 4; ++ch) d[ch] = to8(d[ch]);
+        if (rule.eachPicture)
+          for (int ch = 0; ch < 4; ++ch)
+            d[ch] = std::floor(std::clamp(d[ch], 0.0, 1.0) * 255 + 0.5) / 255;
         if (top) (*top)[static_cast<size_t>(y) * kFrameW + x] = static_cast<uint8_t>(l.kind);
       }
   }
@@ -149,7 +147,7 @@ std::vector<uint8_t> reference(const std::vector<Mapped>& layers, RefRule rule,
 // overall and for the pixels whose last picture is of each kind, and the share of channels
 // more than 1 apart.
 struct Distance {
-  int largest = 0;
+  int largest = 0, largestByKind[3] = {0, 0, 0};
   double mean = 0, byKind[3] = {0, 0, 0}, overOne = 0;
   double bias = 0;  // the mean of the signed differences: above 0, the first is lighter
 };
@@ -163,6 +161,7 @@ Distance distance(const uint8_t* a, const std::vector<uint8_t>& b,
       signedSum += int(a[p * 4 + ch]) - int(b[p * 4 + ch]);
       const int diff = std::abs(int(a[p * 4 + ch]) - int(b[p * 4 + ch]));
       d.largest = std::max(d.largest, diff);
+      d.largestByKind[top[p]] = std::max(d.largestByKind[top[p]], diff);
       sum[top[p]] += diff;
       ++count[top[p]];
       over += diff > 1;
@@ -255,10 +254,16 @@ int main() {
   std::vector<uint8_t> top;
   const std::vector<uint8_t> exact = reference(layers, {}, &top);
   const Distance ours = distance(frame.pixels.data(), exact, top);
+  // The reference a frame stored in 8 bits a channel can match: exact for each picture,
+  // rounded after it.
+  RefRule perPicture;
+  perPicture.eachPicture = true;
+  const std::vector<uint8_t> fair = reference(layers, perPicture);
+  const Distance oursFair = distance(frame.pixels.data(), fair, top);
 
   // --- the first peer: pixman, the same pictures under the same mappings --------------------
   double pixmanMs = -1;
-  Distance pixmanOff;
+  Distance pixmanOff, pixmanOffFair;
   if (part.empty()) {
     std::vector<uint8_t> pixmanFrame(frame.pixels.size());
     // a8b8g8r8 is R, G, B, A in memory on little-endian machines: the engine's own layout,
@@ -295,6 +300,7 @@ int main() {
     };
     pixmanMs = medianMs(kRuns, nullptr, drawPixman);
     pixmanOff = distance(pixmanFrame.data(), exact, top);
+    pixmanOffFair = distance(pixmanFrame.data(), fair, top);
     for (auto* img : sources) pixman_image_unref(img);
     pixman_image_unref(target);
   }
@@ -474,32 +480,32 @@ int main() {
   std::printf(
       "frame: 1080x1920, background 768x1300 stretched, 60 x 120px + 66 x 40px alpha sprites, 20 x "
       "200px turned\n");
-  auto show = [](const char* who, const Distance& d) {
+  auto show = [](const char* who, const char* against, const Distance& d) {
     std::printf(
-        "%s vs the exact frame: largest %d, mean %.3f (background %.3f, upright sprites %.3f, "
-        "turned sprites %.3f), signed mean %.3f, %.4f%% of channels more than 1 off\n",
-        who, d.largest, d.mean, d.byKind[0], d.byKind[1], d.byKind[2], d.bias, 100 * d.overOne);
+        "%s vs the exact frame%s: largest %d (background %d, upright sprites %d, turned sprites "
+        "%d), mean %.3f (background %.3f, upright sprites %.3f, turned sprites %.3f), signed mean "
+        "%.3f, %.4f%% of channels more than 1 off\n",
+        who, against, d.largest, d.largestByKind[0], d.largestByKind[1], d.largestByKind[2], d.mean,
+        d.byKind[0], d.byKind[1], d.byKind[2], d.bias, 100 * d.overOne);
   };
-  show("engine", ours);
-  {
-    // Where the engine's differences from the exact frame come from: a frame kept in 8 bits
-    // a channel, as every one of ours is, is rounded after each picture, and where several
-    // translucent pictures lie over each other those roundings add up. The exact frame kept
-    // in 8 bits (each sample and each picture's result rounded to nearest, positions in
-    // 1/256 texel) is itself up to 2 off there. The engine rounds a little more (between the
-    // two passes of an upright stretch, in its 8-bit blend): it is 3 off at most, on a few
-    // channels under several overlapping pictures; keeping 16 bits between the passes would
-    // close that gap at the cost of the kernels' speed.
-    RefRule stored;
-    stored.eightBit = true;
-    const std::vector<uint8_t> kept = reference(layers, stored);
-    show("the exact frame kept in 8 bits", distance(kept.data(), exact, top));
-    const Distance d = distance(frame.pixels.data(), kept, top);
-    std::printf("engine vs the exact frame kept in 8 bits: largest %d, mean %.3f\n", d.largest,
-                d.mean);
+  // Two references. The exact frame keeps every picture in double precision to the end; a
+  // frame kept in 8 bits a channel, ours and every peer's, is rounded after each picture, and
+  // where translucent pictures lie over each other those roundings add up, so that no such
+  // frame can match it everywhere (the fair reference itself is a little off it). The fair one
+  // rounds after each picture, as any frame in 8 bits must: the part of a renderer's error
+  // that is its own.
+  const char *kAllDouble = "", *kFair = " rounded after each picture";
+  show("the exact frame", kFair, distance(fair.data(), exact, top));
+  show("engine", kAllDouble, ours);
+  show("engine", kFair, oursFair);
+  if (pixmanMs >= 0) {
+    show("pixman", kAllDouble, pixmanOff);
+    show("pixman", kFair, pixmanOffFair);
   }
-  if (pixmanMs >= 0) show("pixman", pixmanOff);
-  if (!sdlPixels.empty()) show("SDL", distance(sdlPixels.data(), exact, top));
+  if (!sdlPixels.empty()) {
+    show("SDL", kAllDouble, distance(sdlPixels.data(), exact, top));
+    show("SDL", kFair, distance(sdlPixels.data(), fair, top));
+  }
   std::printf("engine vs SDL mean channel difference: %.2f (of 255)\n", diff);
   if (!sdlPixels.empty() && std::getenv("RENDER_FRAME_EXPLAIN")) {
     // SDL against exact frames made by other rules, one difference at a time: the rule that
@@ -540,7 +546,8 @@ int main() {
                   d.mean, d.byKind[0], d.byKind[1], d.byKind[2]);
     }
     if (!sameGeometry.empty()) {
-      show("SDL given the engine's parallelograms", distance(sameGeometry.data(), exact, top));
+      show("SDL given the engine's parallelograms", kAllDouble,
+           distance(sameGeometry.data(), exact, top));
       Distance d = distance(sameGeometry.data(), frame.pixels, top);
       std::printf("engine vs SDL given the engine's parallelograms: mean %.3f (turned %.3f)\n",
                   d.mean, d.byKind[2]);

@@ -43,6 +43,8 @@ struct S128 {
   static V sub16(V a, V b) { return simd::sub16(a, b); }
   static V mul16(V a, V b) { return simd::mul16(a, b); }
   static V mulhiU16(V a, V b) { return simd::mulhiU16(a, b); }
+  static V addsU16(V a, V b) { return simd::addsU16(a, b); }
+  static V eq16(V a, V b) { return simd::eq16(a, b); }
   static V mulhiS16(V a, V b) { return simd::mulhiS16(a, b); }
   static V mulhrs(V a, V b) { return simd::mulhrs(a, b); }
   template <int n>
@@ -91,6 +93,19 @@ struct S128 {
     for (int i = 0; i < m; ++i) std::memcpy(static_cast<uint8_t*>(p) + i * 4, &t[i], 4);
   }
   static V dupEven32(V a) { return simd::dupEven32(a); }
+  static V loWide(V v) { return simd::lo8(v); }
+  static V hiWide(V v) { return simd::hi8(v); }
+  static V packWide(V a, V b) { return simd::packus(a, b); }
+  static V spreadLo(V w) { return simd::dupLo32(w); }
+  static V spreadHi(V w) { return simd::dupHi32(w); }
+  static void loadWide(const uint8_t* p, V& lo, V& hi) {
+    lo = simd::load(p);
+    hi = simd::load(p + 16);
+  }
+  static void storeWide(uint8_t* p, V lo, V hi) {
+    simd::store(p, lo);
+    simd::store(p + 16, hi);
+  }
   // Four words at byte offsets from base.
   static V gatherBytes(const uint8_t* base, const int32_t* off) {
     return simd::set32(at(base + off[0]), at(base + off[1]), at(base + off[2]), at(base + off[3]));
@@ -232,17 +247,23 @@ struct RowSpanner {
 
 struct Taps {
   int i0, i1;
-  uint32_t f;  // weight of i1, 0..255
+  uint32_t f;  // weight of i1, in 1/32768
 };
 
 // Texel taps for a sample coordinate s (texel centres at integers), clamped to [0, n - 1].
+// A position within 1/4096 texel of a centre takes that texel alone: the transforms are
+// worked out in single precision, so a picture drawn pixel for pixel lies that far off the
+// grid, and a weight of a few 1/32768 would change nothing visible but would cost it the
+// plain copy of its texel rows.
 inline Taps tapsFor(double s, int n) {
+  constexpr int64_t kOne = 32768, kSnap = 8;
   s = std::clamp(s, -1e9, 1e9);
   int64_t i = floorToInt(s);
-  int64_t f = roundToInt((s - static_cast<double>(i)) * 256.0);
-  // A fraction that rounds up to 256 is the next texel's (no branch: columns vary).
-  i += f >> 8;
-  f &= 255;
+  int64_t f = roundToInt((s - static_cast<double>(i)) * double(kOne));
+  // A fraction that rounds up to a whole one is the next texel's (no branch: columns vary).
+  f = f > kOne - kSnap ? kOne : f < kSnap ? 0 : f;
+  i += f >> 15;
+  f &= kOne - 1;
   int64_t j = i + 1;
   i = std::clamp<int64_t>(i, 0, n - 1);
   j = std::clamp<int64_t>(j, 0, n - 1);
@@ -283,6 +304,17 @@ struct AxisOut {
   }
 };
 
+// A row of 8-bit samples blended as kept samples are: plainly (whole samples round once as
+// they are), or tinted with one rounding.
+void blendSampleRow(const KernelTable& K, uint8_t* dst, const uint8_t* src, int n,
+                    const Modulate& mod, const Blend& blend) {
+  if (blend.op == BlendOp::Generic || mod.identity) {
+    pickBlend(K, mod, blend)(dst, reinterpret_cast<const uint32_t*>(src), n, mod, blend);
+  } else {
+    K.mixDownBlend[opIndex(blend.op)][1](dst, src, src, n, 0, mod);
+  }
+}
+
 void drawAxisAligned(const AxisOut& out, PixelRect area, const Texture& tex, const Affine& ti,
                      const Modulate& mod, const Blend& blend, Scratch& sc) {
   const KernelTable& K = kernels();
@@ -296,15 +328,20 @@ void drawAxisAligned(const AxisOut& out, PixelRect area, const Texture& tex, con
   sc.i1.resize(padded);
   sc.w.resize(padded);
   sc.row.resize(n);
-  for (auto& h : sc.across) h.resize(padded);
   bool oneToOne = true;
   for (int k = 0; k < n; ++k) {
     Taps t = tapsFor(double(ti.a) * (area.x0 + k + 0.5) + ti.tx - 0.5, tw);
     sc.i0[k] = t.i0;
     sc.i1[k] = t.i1;
-    sc.w[k] = (t.f << 7) * 0x10001u;
+    sc.w[k] = t.f * 0x10001u;
     if (t.f != 0 || (k > 0 && t.i0 != sc.i0[k - 1] + 1)) oneToOne = false;
   }
+  // Rows sampled across hold 16-bit channels (eight bytes a pixel); a picture drawn pixel for
+  // pixel mixes its own 8-bit texel rows.
+  const bool wide = !oneToOne;
+  const std::size_t bpp = wide ? 8 : 4;
+  if (wide)
+    for (auto& h : sc.across) h.resize(2 * static_cast<std::size_t>(padded));
   for (int k = n; k < padded; ++k) {
     sc.i0[k] = sc.i0[n - 1];
     sc.i1[k] = sc.i1[n - 1];
@@ -341,8 +378,16 @@ void drawAxisAligned(const AxisOut& out, PixelRect area, const Texture& tex, con
   const bool copy = out.samples || replaces(tex, mod, blend);
   // Samples keep the blank ends of every texel row as they are, whatever the blending.
   const bool generic = !out.samples && blend.op == BlendOp::Generic;
-  const KernelTable::BlendFn blendFn = pickBlend(K, mod, blend);
   const int oi = opIndex(blend.op), mi = mod.identity ? 0 : 1;
+  const auto mix = wide ? K.mixDownWide : K.mixDown;
+  const auto mixBlend = wide ? K.mixDownBlendWide[oi][mi] : K.mixDownBlend[oi][mi];
+  // A picture large enough to keep its samples from frame to frame (at 8 bits a channel, to
+  // spare memory) blends them rounded to 8 bits whenever it is drawn, so that drawing it
+  // afresh and from kept samples agree; others blend the mix with its fraction.
+  const bool roundFirst =
+      !copy && !generic &&
+      static_cast<long long>(n) * (area.y1 - area.y0) >= ResampleCache::kMinPixels;
+  uint8_t* row = reinterpret_cast<uint8_t*>(sc.row.data());
   const uint8_t* base = tex.data();
   const auto& spans = tex.rowSpans();
   const std::size_t stride = static_cast<std::size_t>(tw) * 4;
@@ -411,11 +456,11 @@ void drawAxisAligned(const AxisOut& out, PixelRect area, const Texture& tex, con
     }
   };
   // Makes [lo, hi) of a slot hold its values by blanking what was not sampled.
-  auto extend = [](Across& a, int lo, int hi) {
+  auto extend = [bpp](Across& a, int lo, int hi) {
     if (!a.own) return;
     if (a.va >= a.vb) a.va = a.vb = lo;
-    if (lo < a.va) std::memset(a.own + lo * 4, 0, static_cast<std::size_t>(a.va - lo) * 4);
-    if (hi > a.vb) std::memset(a.own + a.vb * 4, 0, static_cast<std::size_t>(hi - a.vb) * 4);
+    if (lo < a.va) std::memset(a.own + lo * bpp, 0, static_cast<std::size_t>(a.va - lo) * bpp);
+    if (hi > a.vb) std::memset(a.own + a.vb * bpp, 0, static_cast<std::size_t>(hi - a.vb) * bpp);
     a.va = std::min(a.va, lo);
     a.vb = std::max(a.vb, hi);
   };
@@ -448,11 +493,20 @@ void drawAxisAligned(const AxisOut& out, PixelRect area, const Texture& tex, con
         range[1] = a0.kb;
       }
       uint8_t* dst = out.at(area.x0 + a0.ka, y);
-      const uint8_t* src = a0.px + a0.ka * 4;
-      if (copy) {
-        std::memcpy(dst, src, static_cast<std::size_t>(a0.kb - a0.ka) * 4);
+      const uint8_t* src = a0.px + a0.ka * bpp;
+      const int m = a0.kb - a0.ka;
+      // A row sampled across on its own is mixed with itself, which rounds it.
+      if (!wide && copy) {
+        std::memcpy(dst, src, static_cast<std::size_t>(m) * 4);
+      } else if (!wide) {
+        blendSampleRow(K, dst, src, m, mod, blend);
+      } else if (copy) {
+        mix(dst, src, src, m, 0);
+      } else if (generic || roundFirst) {
+        mix(row, src, src, m, 0);
+        blendSampleRow(K, dst, row, m, mod, blend);
       } else {
-        blendFn(dst, reinterpret_cast<const uint32_t*>(src), a0.kb - a0.ka, mod, blend);
+        mixBlend(dst, src, src, m, 0, mod);
       }
       continue;
     }
@@ -468,15 +522,14 @@ void drawAxisAligned(const AxisOut& out, PixelRect area, const Texture& tex, con
     extend(a0, ka, kb);
     extend(a1, ka, kb);
     uint8_t* dst = out.at(area.x0 + ka, y);
-    const uint8_t *p0 = a0.px + ka * 4, *p1 = a1.px + ka * 4;
+    const uint8_t *p0 = a0.px + ka * bpp, *p1 = a1.px + ka * bpp;
     if (copy) {
-      K.mixDown(dst, p0, p1, kb - ka, ty.f);
-    } else if (generic) {
-      uint8_t* row = reinterpret_cast<uint8_t*>(sc.row.data());
-      K.mixDown(row + ka * 4, p0, p1, kb - ka, ty.f);
-      blendFn(dst, sc.row.data() + ka, kb - ka, mod, blend);
+      mix(dst, p0, p1, kb - ka, ty.f);
+    } else if (generic || roundFirst) {
+      mix(row + ka * 4, p0, p1, kb - ka, ty.f);
+      blendSampleRow(K, dst, row + ka * 4, kb - ka, mod, blend);
     } else {
-      K.mixDownBlend[oi][mi](dst, p0, p1, kb - ka, ty.f, mod);
+      mixBlend(dst, p0, p1, kb - ka, ty.f, mod);
     }
   }
 }
@@ -706,6 +759,13 @@ Modulate Modulate::fromTint(Color4B t) {
   m.g = f(t.g);
   m.b = f(t.b);
   m.a = (t.a * 256u + 127u) / 255u;
+  auto fine = [](uint32_t x) {  // x / 65025 in 1/32768, rounded
+    return static_cast<uint16_t>(std::min<uint32_t>((x * 32768u + 65025u / 2) / 65025u, 32767));
+  };
+  m.fine[0] = fine(t.r * t.a);
+  m.fine[1] = fine(t.g * t.a);
+  m.fine[2] = fine(t.b * t.a);
+  m.fine[3] = fine(t.a * 255u);
   m.identity = m.r == 256 && m.g == 256 && m.b == 256 && m.a == 256;
   return m;
 }
@@ -901,7 +961,6 @@ void drawTexturedQuad(Frame& frame, PixelRect clip, const Texture& tex, const Re
   }
   // The kept samples, blended as drawAxisAligned blends them.
   const KernelTable& K = kernels();
-  const bool copy = replaces(tex, mod, blend);
   const bool generic = blend.op == BlendOp::Generic;
   const KernelTable::BlendFn blendFn = pickBlend(K, mod, blend);
   // Generic blends change pixels under blank samples too.
@@ -916,12 +975,8 @@ void drawTexturedQuad(Frame& frame, PixelRect clip, const Texture& tex, const Re
       blendFn(line + b * 4, scratch.row.data(), w - b, mod, blend);
     }
     if (ka >= kb) continue;
-    const uint8_t* src = e.px.data() + static_cast<std::size_t>(r) * stride + ka * 4;
-    if (copy) {
-      std::memcpy(line + ka * 4, src, static_cast<std::size_t>(kb - ka) * 4);
-    } else {
-      blendFn(line + ka * 4, reinterpret_cast<const uint32_t*>(src), kb - ka, mod, blend);
-    }
+    blendSampleRow(K, line + ka * 4, e.px.data() + static_cast<std::size_t>(r) * stride + ka * 4,
+                   kb - ka, mod, blend);
   }
 }
 

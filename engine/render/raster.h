@@ -37,6 +37,9 @@ bool quadPlace(const Rect& texRect, const Affine& texToPixel, PixelRect clip, Pi
 /// Per-channel factors applied to premultiplied source pixels (256 = unchanged).
 struct Modulate {
   uint32_t r = 256, g = 256, b = 256, a = 256;
+  /// The same factors in 1/32768 (32767 standing for a whole one), for the kernels that tint
+  /// and blend with one rounding.
+  uint16_t fine[4] = {32767, 32767, 32767, 32767};
   bool identity = true;
   /// From a straight tint colour and an opacity (tint.a).
   static Modulate fromTint(Color4B tint);
@@ -118,8 +121,9 @@ struct SpanWalk {
 struct KernelTable {
   using BlendFn = void (*)(uint8_t*, const uint32_t*, int, const Modulate&, const Blend&);
   BlendFn blend[3][2];
-  /// A texel row sampled across columns [ka, kb) with taps i0, i1 and weights w; the arrays
-  /// are read, and out written, up to a vector group past kb.
+  /// A texel row sampled across columns [ka, kb) with taps i0, i1 and weights w (in 1/32768,
+  /// times 0x10001), kept with 7 bits of fraction: four 16-bit channels a pixel, 255 being
+  /// 32640. The arrays are read, and out written, up to a vector group past kb.
   void (*across)(uint8_t* out, const uint8_t* line, const int32_t* i0, const int32_t* i1,
                  const uint32_t* w, int ka, int kb);
   /// The same for whole groups [g0, g1) of acrossGroup columns whose taps lie within the
@@ -133,9 +137,17 @@ struct KernelTable {
                           const int32_t* rel0, const int32_t* rel1, const uint32_t* w, int g0,
                           int g1);
   int acrossGroup;
+  /// Two rows of 8-bit pixels mixed down the column with weight fy (in 1/32768), into out.
   void (*mixDown)(uint8_t* out, const uint8_t* a, const uint8_t* b, int n, uint32_t fy);
+  /// The same, blended onto dst as it goes: the tint (by Modulate::fine) and the blend are
+  /// worked out on the unrounded sample, and the result rounded once.
   void (*mixDownBlend[3][2])(uint8_t* dst, const uint8_t* a, const uint8_t* b, int n, uint32_t fy,
                              const Modulate& m);
+  /// The same two for rows sampled across (16 bits a channel): the mix is rounded once, to
+  /// the 8-bit sample; the arrays are read up to a vector group past n.
+  void (*mixDownWide)(uint8_t* out, const uint8_t* a, const uint8_t* b, int n, uint32_t fy);
+  void (*mixDownBlendWide[3][2])(uint8_t* dst, const uint8_t* a, const uint8_t* b, int n,
+                                 uint32_t fy, const Modulate& m);
   void (*sampleSpan)(uint8_t* out, const uint8_t* base, std::size_t stride, const SpanWalk& w,
                      int n);
   void (*sampleSpanBlend[3][2])(uint8_t* dst, const uint8_t* base, std::size_t stride,

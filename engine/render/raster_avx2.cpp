@@ -49,6 +49,8 @@ struct S256 {
   static V sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
   static V mul16(V a, V b) { return _mm256_mullo_epi16(a, b); }
   static V mulhiU16(V a, V b) { return _mm256_mulhi_epu16(a, b); }
+  static V addsU16(V a, V b) { return _mm256_adds_epu16(a, b); }
+  static V eq16(V a, V b) { return _mm256_cmpeq_epi16(a, b); }
   static V mulhiS16(V a, V b) { return _mm256_mulhi_epi16(a, b); }
   static V mulhrs(V a, V b) { return _mm256_mulhrs_epi16(a, b); }
   template <int n>
@@ -106,6 +108,25 @@ struct S256 {
     _mm256_storeu_si256(reinterpret_cast<V*>(off), idx);
   }
   static V dupEven32(V a) { return _mm256_shuffle_epi32(a, 0xA0); }
+  // 16-bit channels in the pixels' order (lo8 and hi8 work within 128-bit lanes): pixels 0 to
+  // 3 and 4 to 7, each a whole vector.
+  static V loWide(V v) { return _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)); }
+  static V hiWide(V v) { return _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)); }
+  static V packWide(V a, V b) { return _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8); }
+  static V spreadLo(V w) {
+    return _mm256_permutevar8x32_epi32(w, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
+  }
+  static V spreadHi(V w) {
+    return _mm256_permutevar8x32_epi32(w, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7));
+  }
+  static void loadWide(const uint8_t* p, V& lo, V& hi) {
+    lo = load(p);
+    hi = load(p + 32);
+  }
+  static void storeWide(uint8_t* p, V lo, V hi) {
+    store(p, lo);
+    store(p + 32, hi);
+  }
   static int32_t at(const uint8_t* p) {
     int32_t v;
     std::memcpy(&v, p, 4);
@@ -164,10 +185,7 @@ void acrossWindowed(uint8_t* out, const uint8_t* line, const int32_t* base, cons
     __m256i r =
         _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, i1), _mm256_permutevar8x32_epi32(hi, i1),
                            _mm256_cmpgt_epi32(i1, seven));
-    __m256i wv = S256::load(w + g * 8);
-    __m256i wLo = S256::dupLo32(wv), wHi = S256::dupHi32(wv);
-    S256::store(out + g * 32, S256::packus(K::lerp(S256::lo8(l), S256::lo8(r), wLo),
-                                           K::lerp(S256::hi8(l), S256::hi8(r), wHi)));
+    K::acrossGroupWide(out + g * 64, l, r, S256::load(w + g * 8));
   }
 }
 
@@ -179,10 +197,7 @@ void acrossWindowed8(uint8_t* out, const uint8_t* line, const int32_t* base, con
     __m256i texels = S256::load(line + static_cast<std::ptrdiff_t>(base[g]) * 4);
     __m256i l = _mm256_permutevar8x32_epi32(texels, S256::load(rel0 + g * 8));
     __m256i r = _mm256_permutevar8x32_epi32(texels, S256::load(rel1 + g * 8));
-    __m256i wv = S256::load(w + g * 8);
-    __m256i wLo = S256::dupLo32(wv), wHi = S256::dupHi32(wv);
-    S256::store(out + g * 32, S256::packus(K::lerp(S256::lo8(l), S256::lo8(r), wLo),
-                                           K::lerp(S256::hi8(l), S256::hi8(r), wHi)));
+    K::acrossGroupWide(out + g * 64, l, r, S256::load(w + g * 8));
   }
 }
 

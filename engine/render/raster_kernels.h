@@ -10,7 +10,10 @@
 // dupLo16/dupHi16, narrow32, the group tests, gather32 (P texels by index), clamp32 (to [0, max]),
 // offsets (byte offsets of P clamped walk positions), pairs (two texels side by side for each of
 // P/2 pixels, laid out like lo8/hi8 expect), gather16 with its element order kOrder, gatherBytes (P
-// words at byte offsets) and dupEven32.
+// words at byte offsets), dupEven32, and for 16-bit channels in the pixels' order: loWide/hiWide
+// (the first and last P/2 of P 8-bit pixels, widened), packWide (their inverse, saturating),
+// spreadLo/spreadHi (P 32-bit weights, each over its pixel's four lanes) and loadWide/storeWide
+// (P pixels as two such vectors).
 
 namespace engine::raster {
 namespace {
@@ -135,16 +138,23 @@ struct Kernels {
     if (change) S::store(dst + e * 4, last);
   }
 
-  // A texel row sampled across at columns [ka, kb): taps i0, i1 with weights w (w7 * 0x10001).
+  // --- upright stretches: 16 bits between the two passes ---------------------------------
+  // A texel row sampled across keeps 7 bits of fraction (255 is 32640) in 16-bit lanes, eight
+  // bytes a pixel in the pixels' order, so that the sample is rounded once, after the mix down
+  // the column, not once a pass. Weights are in 1/32768.
+  static V wide(V lanes) { return S::template sll16<7>(lanes); }
+  static V round7(V x) { return S::template srl16<7>(S::add16(x, S::splat16(64))); }
+  static void acrossGroupWide(uint8_t* out, V l, V r, V wv) {
+    S::storeWide(out, lerp(wide(S::loWide(l)), wide(S::loWide(r)), S::spreadLo(wv)),
+                 lerp(wide(S::hiWide(l)), wide(S::hiWide(r)), S::spreadHi(wv)));
+  }
+
+  // A texel row sampled across at columns [ka, kb): taps i0, i1 with weights w (f * 0x10001).
   static void across(uint8_t* out, const uint8_t* line, const int32_t* i0, const int32_t* i1,
                      const uint32_t* w, int ka, int kb) {
-    for (int k = ka; k < kb; k += P) {
-      V l = S::gather32(line, i0 + k), r = S::gather32(line, i1 + k);
-      V wv = S::load(w + k);
-      V wLo = S::dupLo32(wv), wHi = S::dupHi32(wv);
-      S::store(out + k * 4,
-               S::packus(lerp(S::lo8(l), S::lo8(r), wLo), lerp(S::hi8(l), S::hi8(r), wHi)));
-    }
+    for (int k = ka; k < kb; k += P)
+      acrossGroupWide(out + k * 8, S::gather32(line, i0 + k), S::gather32(line, i1 + k),
+                      S::load(w + k));
   }
 
   // The last m (< P) pixels of a row as a group, the rest blank, and back.
@@ -162,47 +172,134 @@ struct Kernels {
     S::storePart(d, S::packus(blendLanes<op>(s0, S::lo8(dv)), blendLanes<op>(s1, S::hi8(dv))), m);
   }
 
-  // Two sampled rows mixed down the column with weight fy (0..255), into out.
-  static void mixDown(uint8_t* out, const uint8_t* a, const uint8_t* b, int n, uint32_t fy) {
-    const V wy = S::splat16(uint16_t(fy << 7));
+  // P pixels mixed down the column from two rows, as lanes r0 (the first P/2 pixels) and r1
+  // (the others) with 7 bits of fraction: from 8-bit rows (wideRows false; `part` pixels of them
+  // when fewer than P remain, and those rows are read no further) or from rows sampled
+  // across.
+  template <bool wideRows>
+  static void mixGroup(const uint8_t* a, const uint8_t* b, int k, int part, V wy, V& r0, V& r1) {
+    V t0, t1, u0, u1;
+    if (wideRows) {
+      S::loadWide(a + k * 8, t0, t1);
+      S::loadWide(b + k * 8, u0, u1);
+    } else {
+      const V t = part < P ? loadPart(a + k * 4, part) : S::load(a + k * 4);
+      const V u = part < P ? loadPart(b + k * 4, part) : S::load(b + k * 4);
+      t0 = wide(S::loWide(t));
+      t1 = wide(S::hiWide(t));
+      u0 = wide(S::loWide(u));
+      u1 = wide(S::hiWide(u));
+    }
+    r0 = lerp(t0, u0, wy);
+    r1 = lerp(t1, u1, wy);
+  }
+  // Groups of P pixels mixed down the column, the last group overlapping the one before it
+  // when n is not a whole number of them (fewer than P: one group of n).
+  template <bool wideRows, class Out>
+  static void mixGroups(const uint8_t* a, const uint8_t* b, int n, uint32_t fy, Out out) {
+    const V wy = S::splat16(uint16_t(fy));
+    V r0, r1;
     if (n < P) {
       if (n <= 0) return;
-      V t = loadPart(a, n), u = loadPart(b, n);
-      storePart(out, S::packus(lerp(S::lo8(t), S::lo8(u), wy), lerp(S::hi8(t), S::hi8(u), wy)), n);
+      mixGroup<wideRows>(a, b, 0, n, wy, r0, r1);
+      out(0, n, r0, r1);
       return;
     }
     for (int k = 0;; k += P) {
       if (k > n - P) k = n - P;
-      V t = S::load(a + k * 4), u = S::load(b + k * 4);
-      S::store(out + k * 4,
-               S::packus(lerp(S::lo8(t), S::lo8(u), wy), lerp(S::hi8(t), S::hi8(u), wy)));
+      mixGroup<wideRows>(a, b, k, P, wy, r0, r1);
+      out(k, P, r0, r1);
       if (k == n - P) break;
     }
   }
 
-  // The same, blended onto the target as it goes.
+  // Two rows mixed down the column with weight fy (in 1/32768), the sample rounded once to 8
+  // bits, into out.
+  template <bool wideRows>
+  static void mixDown(uint8_t* out, const uint8_t* a, const uint8_t* b, int n, uint32_t fy) {
+    mixGroups<wideRows>(a, b, n, fy, [&](int k, int m, V r0, V r1) {
+      const V s = S::packWide(round7(r0), round7(r1));
+      if (m < P) {
+        storePart(out, s, m);
+      } else {
+        S::store(out + k * 4, s);
+      }
+    });
+  }
+  // P samples with 7 bits of fraction laid on the 8-bit pixels at d with one rounding, the
+  // tint (mv from fineVector) and the blend worked out in 16-bit lanes. False when the pixels
+  // stay as they are.
+  //
+  // d (1 - alpha) is d k / 255 with k = 32640 - alpha (7 bits of fraction). With D = 257 d,
+  // D k = 65536 hi + lo, and d k / 255 = D k / 65535 = hi + (hi + lo) / 65535, the last term
+  // below 1.5; so x + d k / 255 for a whole x, rounded (+ 64, >> 7), is x + hi + 64 plus 1
+  // where hi + lo reaches 65535. The result is the exact one, rounded, for any samples; for
+  // whole ones it is blendRow's.
+  static V keptOf(V d, V k, V& hi) {
+    const V D = S::mul16(d, S::splat16(257));
+    hi = S::mulhiU16(D, k);
+    // All bits set (-1) where hi + lo reaches 65535.
+    return S::eq16(S::addsU16(S::mul16(D, k), hi), S::splat16(0xFFFF));
+  }
+  static V roundKept(V x, V hi, V carry) {
+    return S::template srl16<7>(S::sub16(S::add16(S::add16(x, hi), S::splat16(64)), carry));
+  }
   template <BlendOp op, bool modulate>
+  static bool blendWide(const uint8_t* d, int m, V r0, V r1, V mv, V& out) {
+    // Blank sources change nothing; a source without alpha erases nothing.
+    const V a0 = S::alphas(r0), a1 = S::alphas(r1);
+    if (S::isZero(op == BlendOp::Erase ? S::or_(a0, a1) : S::or_(r0, r1))) return false;
+    if (modulate) {
+      r0 = S::mulhrs(r0, mv);
+      r1 = S::mulhrs(r1, mv);
+    }
+    const V one = S::splat16(32640);
+    const V k0 = S::sub16(one, modulate ? S::alphas(r0) : a0);
+    const V k1 = S::sub16(one, modulate ? S::alphas(r1) : a1);
+    if (op == BlendOp::Over && S::isZero(S::or_(k0, k1))) {
+      out = S::packWide(round7(r0), round7(r1));
+      return true;
+    }
+    const V dv = m < P ? loadPart(d, m) : S::load(d);
+    // Erasing what is blank already leaves it blank: along a stroke, most of each stamp.
+    if (op == BlendOp::Erase && S::isZero(dv)) return false;
+    const V d0 = S::loWide(dv), d1 = S::hiWide(dv);
+    if (op == BlendOp::Add) {
+      out = S::packWide(round7(S::add16(r0, wide(d0))), round7(S::add16(r1, wide(d1))));
+      return true;
+    }
+    V hi0, hi1;
+    const V c0 = keptOf(d0, k0, hi0), c1 = keptOf(d1, k1, hi1);
+    const V z = S::zero();
+    out = op == BlendOp::Erase ? S::packWide(roundKept(z, hi0, c0), roundKept(z, hi1, c1))
+                               : S::packWide(roundKept(r0, hi0, c0), roundKept(r1, hi1, c1));
+    return true;
+  }
+  static V fineVector(const Modulate& m) {
+    return S::set16x4(m.fine[0], m.fine[1], m.fine[2], m.fine[3]);
+  }
+
+  // The same mix, blended onto the target as it goes. As in blendRow, an overlapping last
+  // group is worked out first, from the pixels as they were, and stored last.
+  template <BlendOp op, bool modulate, bool wideRows>
   static void mixDownBlend(uint8_t* dst, const uint8_t* a, const uint8_t* b, int n, uint32_t fy,
                            const Modulate& m) {
-    const V wy = S::splat16(uint16_t(fy << 7));
-    const V mv = modVector(m);
+    const V mv = fineVector(m);
     if (n < P) {
-      if (n <= 0) return;
-      V t = loadPart(a, n), u = loadPart(b, n);
-      V r0 = lerp(S::lo8(t), S::lo8(u), wy), r1 = lerp(S::hi8(t), S::hi8(u), wy);
-      blendPart<op, modulate>(dst, S::packus(r0, r1), r0, r1, mv, n);
+      V out;
+      mixGroups<wideRows>(a, b, n, fy, [&](int, int part, V r0, V r1) {
+        if (blendWide<op, modulate>(dst, part, r0, r1, mv, out)) storePart(dst, out, part);
+      });
       return;
     }
+    const V wy = S::splat16(uint16_t(fy));
     const int e = n - P;
-    V t = S::load(a + e * 4), u = S::load(b + e * 4), last;
-    V r0 = lerp(S::lo8(t), S::lo8(u), wy), r1 = lerp(S::hi8(t), S::hi8(u), wy);
-    const bool change = blendValue<op, modulate>(dst + e * 4, S::packus(r0, r1), r0, r1, mv, last);
+    V r0, r1, last, out;
+    mixGroup<wideRows>(a, b, e, P, wy, r0, r1);
+    const bool change = blendWide<op, modulate>(dst + e * 4, P, r0, r1, mv, last);
     for (int k = 0; k < e; k += P) {
-      t = S::load(a + k * 4);
-      u = S::load(b + k * 4);
-      r0 = lerp(S::lo8(t), S::lo8(u), wy);
-      r1 = lerp(S::hi8(t), S::hi8(u), wy);
-      blendGroup<op, modulate>(dst + k * 4, S::packus(r0, r1), r0, r1, mv);
+      mixGroup<wideRows>(a, b, k, P, wy, r0, r1);
+      if (blendWide<op, modulate>(dst + k * 4, P, r0, r1, mv, out)) S::store(dst + k * 4, out);
     }
     if (change) S::store(dst + e * 4, last);
   }
@@ -453,6 +550,18 @@ struct Kernels {
       if (row[i * 4 + 3] != 255) opaque = false;
   }
 
+  // The mixes down the column blended as they go, by operation and tint, of 8-bit rows or of
+  // rows sampled across.
+  template <bool wideRows, class Table>
+  static void setMixBlends(Table& to) {
+    to[0][0] = mixDownBlend<BlendOp::Over, false, wideRows>;
+    to[0][1] = mixDownBlend<BlendOp::Over, true, wideRows>;
+    to[1][0] = mixDownBlend<BlendOp::Add, false, wideRows>;
+    to[1][1] = mixDownBlend<BlendOp::Add, true, wideRows>;
+    to[2][0] = mixDownBlend<BlendOp::Erase, false, wideRows>;
+    to[2][1] = mixDownBlend<BlendOp::Erase, true, wideRows>;
+  }
+
   static KernelTable table() {
     KernelTable t;
     t.premultiply = premultiply;
@@ -467,13 +576,10 @@ struct Kernels {
     t.acrossWindowed = nullptr;
     t.acrossWindowed8 = nullptr;
     t.acrossGroup = P;
-    t.mixDown = mixDown;
-    t.mixDownBlend[0][0] = mixDownBlend<BlendOp::Over, false>;
-    t.mixDownBlend[0][1] = mixDownBlend<BlendOp::Over, true>;
-    t.mixDownBlend[1][0] = mixDownBlend<BlendOp::Add, false>;
-    t.mixDownBlend[1][1] = mixDownBlend<BlendOp::Add, true>;
-    t.mixDownBlend[2][0] = mixDownBlend<BlendOp::Erase, false>;
-    t.mixDownBlend[2][1] = mixDownBlend<BlendOp::Erase, true>;
+    t.mixDown = mixDown<false>;
+    t.mixDownWide = mixDown<true>;
+    setMixBlends<false>(t.mixDownBlend);
+    setMixBlends<true>(t.mixDownBlendWide);
     t.sampleSpan = sampleSpan;
     t.sampleSpanBlend[0][0] = sampleSpanBlend<BlendOp::Over, false>;
     t.sampleSpanBlend[0][1] = sampleSpanBlend<BlendOp::Over, true>;

@@ -60,6 +60,10 @@ inline V sub16(V a, V b) { return _mm_sub_epi16(a, b); }
 inline V mul16(V a, V b) { return _mm_mullo_epi16(a, b); }
 /// High half of the unsigned 16 x 16 bit product.
 inline V mulhiU16(V a, V b) { return _mm_mulhi_epu16(a, b); }
+/// The unsigned sum, saturating at 65535.
+inline V addsU16(V a, V b) { return _mm_adds_epu16(a, b); }
+/// All bits set in the lanes where a and b are equal.
+inline V eq16(V a, V b) { return _mm_cmpeq_epi16(a, b); }
 /// High half of the signed 16 x 16 bit product.
 inline V mulhiS16(V a, V b) { return _mm_mulhi_epi16(a, b); }
 /// The signed product over 32768, rounded: (a b + 16384) >> 15 (SSSE3's mulhrs, from
@@ -149,6 +153,8 @@ inline V mulhiU16(V a, V b) {
   return wasm_i16x8_shuffle(wasm_u32x4_extmul_low_u16x8(a, b), wasm_u32x4_extmul_high_u16x8(a, b),
                             1, 3, 5, 7, 9, 11, 13, 15);
 }
+inline V addsU16(V a, V b) { return wasm_u16x8_add_sat(a, b); }
+inline V eq16(V a, V b) { return wasm_i16x8_eq(a, b); }
 inline V mulhiS16(V a, V b) {
   return wasm_i16x8_shuffle(wasm_i32x4_extmul_low_i16x8(a, b), wasm_i32x4_extmul_high_i16x8(a, b),
                             1, 3, 5, 7, 9, 11, 13, 15);
@@ -262,6 +268,11 @@ inline V mulhiU16(V a, V b) {
   for (int i = 0; i < 8; ++i) r[i] = uint16_t((uint32_t(x[i]) * y[i]) >> 16);
   return (V)r;
 }
+inline V addsU16(V a, V b) {
+  U16 x = (U16)a, r = x + (U16)b;
+  return (V)(r | (U16)(r < x));
+}
+inline V eq16(V a, V b) { return (V)((U16)a == (U16)b); }
 inline V mulhiS16(V a, V b) {
   S16 x = (S16)a, y = (S16)b, r;
   for (int i = 0; i < 8; ++i) r[i] = int16_t((int32_t(x[i]) * y[i]) >> 16);

@@ -148,8 +148,8 @@ TEST_F(EraseStroke, StampsThatCannotReachThePictureAreSkipped) {
   EXPECT_EQ(pixels(*rt), before);
 }
 
-// The kept footprint and the renderer's own eraser leave the same picture when the stamps
-// sit on pixel centres.
+// The kept footprint and the renderer's own eraser leave the same picture, within rounding,
+// when the stamps sit on pixel centres.
 TEST_F(EraseStroke, FootprintsEraseAsTheRendererDoes) {
   RefPtr<Texture> brush = softBrush(20);
   for (float turn : {0.0f, 37.0f, 90.0f, 211.0f}) {
@@ -172,11 +172,18 @@ TEST_F(EraseStroke, FootprintsEraseAsTheRendererDoes) {
       viaRenderer->visit(r);
     }
     viaRenderer->end();
-    int worst = 0;
+    int worst = 0, two = 0;
     for (int y = 0; y < 60; ++y)
-      for (int x = 0; x < 80; ++x)
-        worst = std::max(worst, std::abs(viaStroke->alphaAt(x, y) - viaRenderer->alphaAt(x, y)));
-    EXPECT_LE(worst, 1) << "turn " << turn;
+      for (int x = 0; x < 80; ++x) {
+        const int d = std::abs(viaStroke->alphaAt(x, y) - viaRenderer->alphaAt(x, y));
+        worst = std::max(worst, d);
+        two += d > 1;
+      }
+    // A footprint holds what a stamp takes away in 8 bits; the renderer's upright eraser
+    // takes away its exact sample, rounding once, so where several unturned stamps overlap
+    // the two may part by 2 on a few pixels (each within 1 of the exact erasure a stamp).
+    EXPECT_LE(worst, turn == 0 ? 2 : 1) << "turn " << turn;
+    EXPECT_LE(two, 10) << "turn " << turn;
     EXPECT_EQ(viaStroke->alphaAt(40, 20), 0);
     EXPECT_EQ(viaStroke->alphaAt(40, 50), 255);
   }

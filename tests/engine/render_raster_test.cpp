@@ -39,11 +39,6 @@ uint32_t bilerp(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, int fx, 
     v[c] = mix(mix(ch(p00, c), ch(p01, c), fy), mix(ch(p10, c), ch(p11, c), fy), fx);
   return pack(v);
 }
-uint32_t mixPixels(uint32_t p, uint32_t q, int w) {
-  int v[4];
-  for (int c = 0; c < 4; ++c) v[c] = mix(ch(p, c), ch(q, c), w);
-  return pack(v);
-}
 uint32_t modulate(uint32_t p, const Modulate& m) {
   const uint32_t f[4] = {m.r, m.g, m.b, m.a};
   int v[4];
@@ -57,6 +52,42 @@ uint32_t blendOne(BlendOp op, uint32_t d, uint32_t s) {
             : op == BlendOp::Erase ? div255(ch(d, c) * (255 - sa))
                                    : ch(s, c) + div255(ch(d, c) * (255 - sa));
     v[c] = std::min(x, 255);
+  }
+  return pack(v);
+}
+
+// Upright pictures keep 7 bits of fraction between their passes (255 is 32640), with weights
+// in 1/32768, and round once, in the blend.
+struct Wide {
+  int c[4];
+};
+int mulhrs(int a, int b) { return (a * b + 16384) >> 15; }
+Wide widen(uint32_t p) {
+  return {{ch(p, 0) * 128, ch(p, 1) * 128, ch(p, 2) * 128, ch(p, 3) * 128}};
+}
+Wide mixWide(const Wide& a, const Wide& b, int w) {
+  Wide m;
+  for (int c = 0; c < 4; ++c) m.c[c] = a.c[c] + mulhrs(b.c[c] - a.c[c], w);
+  return m;
+}
+uint32_t rounded(const Wide& s) {
+  int v[4];
+  for (int c = 0; c < 4; ++c) v[c] = std::min((s.c[c] + 64) >> 7, 255);
+  return pack(v);
+}
+// The tint and the blend worked out exactly on the sample, rounded once (halves up).
+uint32_t blendWide(BlendOp op, uint32_t d, Wide s, const Modulate& m) {
+  if (!m.identity)
+    for (int c = 0; c < 4; ++c) s.c[c] = mulhrs(s.c[c], m.fine[c]);
+  const int64_t k = 32640 - s.c[3];
+  int v[4];
+  for (int c = 0; c < 4; ++c) {
+    // (s + d k / 255) / 128 = (255 s + d k) / 32640
+    const int64_t kept = int64_t(ch(d, c)) * k, half = 16320;
+    const int64_t x = op == BlendOp::Add     ? (s.c[c] + ch(d, c) * 128 + 64) >> 7
+                      : op == BlendOp::Erase ? (kept + half) / 32640
+                                             : (255 * int64_t(s.c[c]) + kept + half) / 32640;
+    v[c] = int(std::min<int64_t>(x, 255));
   }
   return pack(v);
 }
@@ -76,6 +107,27 @@ std::vector<uint32_t> randomPixels(int n) {
   return p;
 }
 uint8_t* bytes(std::vector<uint32_t>& v) { return reinterpret_cast<uint8_t*>(v.data()); }
+// A row sampled across, as the kernels lay it out: four 16-bit channels a pixel.
+std::vector<uint16_t> wideRow(const std::vector<Wide>& px) {
+  std::vector<uint16_t> out;
+  for (const Wide& w : px)
+    for (int c : w.c) out.push_back(uint16_t(c));
+  return out;
+}
+Wide wideAt(const std::vector<uint16_t>& row, int k) {
+  return {{row[k * 4], row[k * 4 + 1], row[k * 4 + 2], row[k * 4 + 3]}};
+}
+// Premultiplied samples with their fraction: colour at most alpha, some blank, some opaque.
+std::vector<Wide> randomWide(int n) {
+  std::vector<Wide> p(n);
+  for (Wide& w : p) {
+    const uint32_t r = engine::randomU32();
+    const int a = r % 4 == 0 ? 0 : r % 4 == 1 ? 32640 : int((r >> 8) % 32641);
+    for (int c = 0; c < 3; ++c) w.c[c] = a ? int(engine::randomU32() % (a + 1)) : 0;
+    w.c[3] = a;
+  }
+  return p;
+}
 
 struct KernelSet {
   const char* name;
@@ -123,21 +175,34 @@ TEST_F(RasterKernels, RowKernelsKeepToTheArithmetic) {
       const int mi = m.identity ? 0 : 1, oi = opIndex(oc.op);
       for (int n = 0; n <= kLongest; ++n) {
         std::vector<uint32_t> a = randomPixels(n), b = randomPixels(n), d = randomPixels(n);
-        const uint32_t fy = engine::randomU32() % 256;
+        const uint32_t fy = engine::randomU32() % 32768;
         // blendRow
         std::vector<uint32_t> got = d;
         K.blend[oi][mi](bytes(got), a.data(), n, m, Blend{});
         for (int k = 0; k < n; ++k)
           ASSERT_EQ(got[k], blendOne(oc.op, d[k], modulate(a[k], m))) << "blend, n " << n;
-        // mixDown and mixDownBlend
+        // mixDown and mixDownBlend of 8-bit rows
         std::vector<uint32_t> mixed(n, 0xDEADBEEF);
         K.mixDown(bytes(mixed), bytes(a), bytes(b), n, fy);
         got = d;
         K.mixDownBlend[oi][mi](bytes(got), bytes(a), bytes(b), n, fy, m);
         for (int k = 0; k < n; ++k) {
-          ASSERT_EQ(mixed[k], mixPixels(a[k], b[k], fy)) << "mix down, n " << n;
-          ASSERT_EQ(got[k], blendOne(oc.op, d[k], modulate(mixPixels(a[k], b[k], fy), m)))
-              << "mix down and blend, n " << n;
+          const Wide s = mixWide(widen(a[k]), widen(b[k]), int(fy));
+          ASSERT_EQ(mixed[k], rounded(s)) << "mix down, n " << n;
+          ASSERT_EQ(got[k], blendWide(oc.op, d[k], s, m)) << "mix down and blend, n " << n;
+        }
+        // The same of rows sampled across (16 bits a channel, read up to a group past n).
+        const std::vector<Wide> wa = randomWide(n + 8), wb = randomWide(n + 8);
+        const std::vector<uint16_t> ra = wideRow(wa), rb = wideRow(wb);
+        const uint8_t *pa = reinterpret_cast<const uint8_t*>(ra.data()),
+                      *pb = reinterpret_cast<const uint8_t*>(rb.data());
+        K.mixDownWide(bytes(mixed), pa, pb, n, fy);
+        got = d;
+        K.mixDownBlendWide[oi][mi](bytes(got), pa, pb, n, fy, m);
+        for (int k = 0; k < n; ++k) {
+          const Wide s = mixWide(wa[k], wb[k], int(fy));
+          ASSERT_EQ(mixed[k], rounded(s)) << "wide mix down, n " << n;
+          ASSERT_EQ(got[k], blendWide(oc.op, d[k], s, m)) << "wide mix down and blend, n " << n;
         }
       }
     }
@@ -171,19 +236,26 @@ TEST_F(RasterKernels, RowsSampledAcrossKeepToTheArithmetic) {
       for (int k = 0; k < kRoom; ++k) {
         double s = c.start + std::min(k, kCols - 1) * double(c.step);
         int i = static_cast<int>(std::floor(s));
-        int f = static_cast<int>(std::lround((s - i) * 256)) & 0xFF;
+        int f = static_cast<int>(std::lround((s - i) * 32768)) & 0x7FFF;
         i0[k] = std::clamp(i, 0, tw - 1);
         i1[k] = std::clamp(i + 1, 0, tw - 1);
-        w[k] = (uint32_t(f) << 7) * 0x10001u;
+        w[k] = uint32_t(f) * 0x10001u;
       }
       auto want = [&](int k) {
-        return mixPixels(line[i0[k]], line[i1[k]], int((w[k] & 0xFFFF) >> 7));
+        return mixWide(widen(line[i0[k]]), widen(line[i1[k]]), int(w[k] & 0xFFFF));
+      };
+      auto expectSame = [](const Wide& got, const Wide& want) {
+        for (int c = 0; c < 4; ++c)
+          if (got.c[c] != want.c[c]) return false;
+        return true;
       };
       for (int ka = 0; ka < 10; ++ka)
         for (int kb = ka; kb <= kCols; kb += 3) {
-          std::vector<uint32_t> out(kRoom, 0xDEADBEEF);
-          K.across(bytes(out), bytes(line), i0.data(), i1.data(), w.data(), ka, kb);
-          for (int k = ka; k < kb; ++k) ASSERT_EQ(out[k], want(k)) << ka << ".." << kb;
+          std::vector<uint16_t> out(4 * kRoom, 0xBEEF);
+          K.across(reinterpret_cast<uint8_t*>(out.data()), bytes(line), i0.data(), i1.data(),
+                   w.data(), ka, kb);
+          for (int k = ka; k < kb; ++k)
+            ASSERT_TRUE(expectSame(wideAt(out, k), want(k))) << ka << ".." << kb << ", " << k;
         }
       if (c.step <= 0) continue;
       // The windowed kernels, where every group's taps fit their window.
@@ -205,11 +277,11 @@ TEST_F(RasterKernels, RowsSampledAcrossKeepToTheArithmetic) {
           }
         }
         if (!fits) continue;
-        std::vector<uint32_t> out(kRoom, 0xDEADBEEF);
-        win.kernel(bytes(out), bytes(line), base.data(), rel0.data(), rel1.data(), w.data(), 1,
-                   (kCols + P - 1) / P);
+        std::vector<uint16_t> out(4 * kRoom, 0xBEEF);
+        win.kernel(reinterpret_cast<uint8_t*>(out.data()), bytes(line), base.data(), rel0.data(),
+                   rel1.data(), w.data(), 1, (kCols + P - 1) / P);
         for (int k = P; k < kCols; ++k)
-          ASSERT_EQ(out[k], want(k)) << win.side << " texels, column " << k;
+          ASSERT_TRUE(expectSame(wideAt(out, k), want(k))) << win.side << " texels, column " << k;
       }
     }
   }
@@ -360,15 +432,17 @@ TEST_F(RasterKernels, TrimmedSpansDropOnlyBlankSamples) {
 // --- whole upright draws -------------------------------------------------------------------------
 
 // The texel taps of a sample at s (texel centres at whole numbers), as the
-// upright path works them out.
+// upright path works them out: the weight in 1/32768, a position within 1/4096
+// of a texel centre taking that texel alone.
 struct Taps {
   int i0, i1, f;
 };
 Taps tapsAt(double s, int n) {
   s = std::clamp(s, -1e9, 1e9);
   int64_t i = static_cast<int64_t>(std::floor(s));
-  int64_t f = static_cast<int64_t>((s - double(i)) * 256.0 + 0.5);
-  if (f >= 256) {
+  int64_t f = static_cast<int64_t>((s - double(i)) * 32768.0 + 0.5);
+  if (f < 8) f = 0;
+  if (f > 32768 - 8) {
     f = 0;
     ++i;
   }
@@ -483,14 +557,96 @@ TEST_F(RasterKernels, UprightDrawsKeepToTheArithmetic) {
         Taps tx = tapsAt(double(ti.a) * (x + 0.5) + ti.tx - 0.5, tw);
         Taps ty = tapsAt(double(ti.d) * (y + 0.5) + ti.ty - 0.5, th);
         auto t = [&](int i, int j) { return tex[j * tw + i]; };
-        uint32_t top = mixPixels(t(tx.i0, ty.i0), t(tx.i1, ty.i0), tx.f);
-        uint32_t bottom = mixPixels(t(tx.i0, ty.i1), t(tx.i1, ty.i1), tx.f);
-        uint32_t want = blendOne(c.op, old, modulate(mixPixels(top, bottom, ty.f), mod));
+        const Wide top = mixWide(widen(t(tx.i0, ty.i0)), widen(t(tx.i1, ty.i0)), tx.f);
+        const Wide bottom = mixWide(widen(t(tx.i0, ty.i1)), widen(t(tx.i1, ty.i1)), tx.f);
+        const uint32_t want = blendWide(c.op, old, mixWide(top, bottom, ty.f), mod);
         ASSERT_EQ(got, want) << "at " << x << "," << y;
         drawn += got != old;
       }
     EXPECT_GT(drawn, 100);
   }
+}
+
+// Stretched and shrunk pictures against the exact arithmetic they stand for: a bilinear
+// sample at each pixel centre, its tint and its blend in double precision, rounded once.
+// Whatever the kernels round on the way, a drawn picture is at most 1 off that, and off at
+// all only where the exact value lies next to a half.
+TEST_F(RasterKernels, StretchedPicturesKeepWithinOneOfTheExactArithmetic) {
+  const struct {
+    const char* name;
+    float sx, sy;
+  } scales[] = {
+      {"up 3.7 x 2.9", 3.7f, 2.9f}, {"up 1.406 x 1.875", 1.406f, 1.875f},
+      {"down 0.55", 0.55f, 0.61f},  {"down 0.31 x 0.4", 0.31f, 0.4f},
+      {"mirrored", -1.3f, 1.2f},
+  };
+  const struct {
+    const char* name;
+    Color4B tint;
+  } tints[] = {
+      {"plain", {255, 255, 255, 255}},
+      {"tinted", {200, 90, 255, 170}},
+      {"faded", {255, 255, 255, 100}},
+  };
+  const BlendOp ops[] = {BlendOp::Over, BlendOp::Add, BlendOp::Erase};
+  // Random texels side by side: the steepest steps the weights and roundings could miss.
+  const int tw = 24, th = 20, fw = 96, fh = 64;
+  const std::vector<uint32_t> tex = randomPixels(tw * th);
+  auto picture = Texture::create(tw, th);
+  std::memcpy(picture->mutableData(), tex.data(), tex.size() * 4);
+  const std::vector<uint32_t> start = randomPixels(fw * fh);
+  Scratch scratch;
+  long long channels = 0, off = 0;
+  for (const auto& sc : scales)
+    for (const auto& tc : tints)
+      for (BlendOp op : ops) {
+        SCOPED_TRACE(std::string(sc.name) + ", " + tc.name + ", op " + std::to_string(opIndex(op)));
+        const Affine m{sc.sx, 0, 0, sc.sy, sc.sx < 0 ? 70.3f : 3.3f, 2.6f};
+        Blend blend;
+        blend.op = op;
+        blend.src = op == BlendOp::Erase ? BlendFactor::Zero : BlendFactor::One;
+        blend.dst = op == BlendOp::Add ? BlendFactor::One : BlendFactor::OneMinusSrcAlpha;
+        Frame f;
+        f.resize(fw, fh);
+        std::memcpy(f.pixels.data(), start.data(), start.size() * 4);
+        drawTexturedQuad(f, {0, 0, fw, fh}, *picture, {0, 0, float(tw), float(th)}, m,
+                         Modulate::fromTint(tc.tint), blend, scratch);
+        const Affine ti = m.inverted();
+        const double tint[4] = {tc.tint.r * tc.tint.a / 65025.0, tc.tint.g * tc.tint.a / 65025.0,
+                                tc.tint.b * tc.tint.a / 65025.0, tc.tint.a / 255.0};
+        for (int y = 0; y < fh; ++y)
+          for (int x = 0; x < fw; ++x) {
+            const double u = double(ti.a) * (x + 0.5) + ti.tx, v = double(ti.d) * (y + 0.5) + ti.ty;
+            if (u < 0 || u > tw || v < 0 || v > th) continue;
+            const double su = u - 0.5, sv = v - 0.5;
+            const int iu = int(std::floor(su)), iv = int(std::floor(sv));
+            const double fu = su - iu, fv = sv - iv;
+            auto texel = [&](int i, int j, int c) {
+              return ch(tex[std::clamp(j, 0, th - 1) * tw + std::clamp(i, 0, tw - 1)], c);
+            };
+            double s[4];
+            for (int c = 0; c < 4; ++c)
+              s[c] = ((texel(iu, iv, c) * (1 - fu) + texel(iu + 1, iv, c) * fu) * (1 - fv) +
+                      (texel(iu, iv + 1, c) * (1 - fu) + texel(iu + 1, iv + 1, c) * fu) * fv) *
+                     tint[c];
+            uint32_t got, before = start[y * fw + x];
+            std::memcpy(&got, f.at(x, y), 4);
+            for (int c = 0; c < 4; ++c) {
+              const double d = ch(before, c);
+              const double exact = op == BlendOp::Add     ? s[c] + d
+                                   : op == BlendOp::Erase ? d * (1 - s[3] / 255)
+                                                          : s[c] + d * (1 - s[3] / 255);
+              const int want = int(std::floor(std::min(exact, 255.0) + 0.5));
+              ASSERT_LE(std::abs(ch(got, c) - want), 1)
+                  << "at " << x << "," << y << " channel " << c << ": exact " << exact;
+              ++channels;
+              off += ch(got, c) != want;
+            }
+          }
+      }
+  // Only values within a few 1/128 of a half may round the other way.
+  EXPECT_GT(channels, 100000);
+  EXPECT_LT(double(off) / double(channels), 0.005) << off << " of " << channels << " off by 1";
 }
 
 // --- pictures: premultiplying and the analysis of their rows ------------------------------
