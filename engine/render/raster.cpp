@@ -916,13 +916,51 @@ void drawTexturedQuad(Frame& frame, PixelRect clip, const Texture& tex, const Re
   ti.b = ti.c = 0;
   const std::size_t stride = static_cast<std::size_t>(w) * 4;
   AxisOut out{e.px.data(), stride, area.x0, area.y0, true, nullptr, nullptr};
-  // Samples again the kept rows of [0, upto) whose texel rows changed since they were taken.
-  auto refresh = [&](int upto) {
-    if (e.revision == tex.revision()) return;
+  if (!e.filled) {
+    // Taking samples costs more than drawing: one picture a frame starts keeping them.
+    if (cache.filledThisFrame) {
+      drawTexturedQuad(frame, clip, tex, texRect, m, mod, blend, scratch);
+      return;
+    }
+    cache.filledThisFrame = true;
+    const std::size_t need = stride * h;
+    // A spare buffer large enough, the smallest such; else room for a new one, making it by
+    // giving up spare ones.
+    auto fit = cache.spare.end();
+    for (auto s = cache.spare.begin(); s != cache.spare.end(); ++s)
+      if (s->px.capacity() >= need &&
+          (fit == cache.spare.end() || s->px.capacity() < fit->px.capacity()))
+        fit = s;
+    const std::size_t rangeBytes = static_cast<std::size_t>(2 * h) * sizeof(int32_t);
+    if (fit != cache.spare.end()) {
+      e.px = std::move(fit->px);
+      cache.spare.erase(fit);
+    } else {
+      while (!cache.spare.empty() && cache.bytes + need + rangeBytes > ResampleCache::kBudget) {
+        cache.bytes -= cache.spare.back().px.capacity();
+        cache.spare.pop_back();
+      }
+      if (cache.bytes + need + rangeBytes > ResampleCache::kBudget) {
+        drawTexturedQuad(frame, clip, tex, texRect, m, mod, blend, scratch);
+        return;
+      }
+      e.px.reserve(need);
+      cache.bytes += e.px.capacity();
+    }
+    e.px.resize(need);  // outside each row's range nothing is read: the samples there are blank
+    e.ranges.assign(static_cast<std::size_t>(2 * h), 0);
+    cache.bytes += rangeBytes;
+    out.base = e.px.data();
+    out.ranges = e.ranges.data();
+    drawAxisAligned(out, area, tex, ti, Modulate{}, Blend{}, scratch);
+    e.filled = true;
+    e.revision = tex.revision();
+  } else if (e.revision != tex.revision()) {
+    // Only the pixel rows whose texel rows changed are sampled again.
     auto& rows = scratch.refresh;
     rows.assign(static_cast<std::size_t>(h), 0);
     bool any = false;
-    for (int y = area.y0; y < area.y0 + upto; ++y) {
+    for (int y = area.y0; y < area.y1; ++y) {
       Taps t = tapsFor(double(ti.d) * (y + 0.5) + ti.ty - 0.5, th);
       if (tex.rowsChangedAfter(e.revision, t.i0, t.i0 + 1) ||
           (t.f && tex.rowsChangedAfter(e.revision, t.i1, t.i1 + 1))) {
@@ -936,65 +974,6 @@ void drawTexturedQuad(Frame& frame, PixelRect clip, const Texture& tex, const Re
       drawAxisAligned(out, area, tex, ti, Modulate{}, Blend{}, scratch);
     }
     e.revision = tex.revision();
-  };
-  if (!e.filled) {
-    // Taking samples costs more than drawing: one picture a frame takes a band of them.
-    if (cache.filledThisFrame) {
-      drawTexturedQuad(frame, clip, tex, texRect, m, mod, blend, scratch);
-      return;
-    }
-    const std::size_t need = stride * h;
-    if (e.ranges.empty()) {
-      // A spare buffer large enough, the smallest such; else room for a new one, making it by
-      // giving up spare ones.
-      auto fit = cache.spare.end();
-      for (auto s = cache.spare.begin(); s != cache.spare.end(); ++s)
-        if (s->px.capacity() >= need &&
-            (fit == cache.spare.end() || s->px.capacity() < fit->px.capacity()))
-          fit = s;
-      const std::size_t rangeBytes = static_cast<std::size_t>(2 * h) * sizeof(int32_t);
-      if (fit != cache.spare.end()) {
-        e.px = std::move(fit->px);
-        cache.spare.erase(fit);
-      } else {
-        while (!cache.spare.empty() && cache.bytes + need + rangeBytes > ResampleCache::kBudget) {
-          cache.bytes -= cache.spare.back().px.capacity();
-          cache.spare.pop_back();
-        }
-        if (cache.bytes + need + rangeBytes > ResampleCache::kBudget) {
-          drawTexturedQuad(frame, clip, tex, texRect, m, mod, blend, scratch);
-          return;
-        }
-        e.px.reserve(need);
-        cache.bytes += e.px.capacity();
-      }
-      e.px.clear();
-      e.ranges.assign(static_cast<std::size_t>(2 * h), 0);
-      cache.bytes += rangeBytes;
-      e.revision = tex.revision();
-    }
-    cache.filledThisFrame = true;
-    refresh(e.filledRows);
-    // The next band of rows; the buffer grows with it, so fresh memory is touched a band at a
-    // time too. Outside each row's range nothing is read: the samples there are blank.
-    const int band = static_cast<int>(std::max<long long>(1, ResampleCache::kFillPixels / w));
-    const int end = std::min(h, e.filledRows + band);
-    e.px.resize(static_cast<std::size_t>(end) * stride);
-    auto& rows = scratch.refresh;
-    rows.assign(static_cast<std::size_t>(h), 0);
-    std::fill(rows.begin() + e.filledRows, rows.begin() + end, uint8_t(1));
-    out.base = e.px.data();
-    out.rows = rows.data();
-    out.ranges = e.ranges.data();
-    drawAxisAligned(out, area, tex, ti, Modulate{}, Blend{}, scratch);
-    e.filledRows = end;
-    e.filled = end == h;
-    if (!e.filled) {
-      drawTexturedQuad(frame, clip, tex, texRect, m, mod, blend, scratch);
-      return;
-    }
-  } else {
-    refresh(h);
   }
   // The kept samples, blended as drawAxisAligned blends them.
   const KernelTable& K = kernels();

@@ -190,8 +190,7 @@ struct ResampleCache {
     Affine m;
     PixelRect area;
     int texW = 0, texH = 0;
-    bool filled = false;  // false: seen once, or its samples taken band by band
-    int filledRows = 0;   // the area's rows [0, filledRows) hold their samples
+    bool filled = false;  // false: seen once, no samples yet
     unsigned lastFrame = 0;
     std::vector<uint8_t> px;      // the samples, area rows
     std::vector<int32_t> ranges;  // per row, the columns [ka, kb) that hold any
@@ -211,11 +210,6 @@ struct ResampleCache {
   std::size_t bytes = 0;  // of the entries' samples and the spare buffers
   /// Draws smaller than this many pixels are sampled afresh each time.
   static constexpr long long kMinPixels = 1 << 16;
-  /// Samples are taken this many pixels a frame (whole rows), the picture drawn afresh until
-  /// all are: a full-screen picture's at once, into fresh memory, took 7.6 to 9.2 ms of one
-  /// frame on one core at 1080 x 2400 (page faults, blanking and sampling), where a band
-  /// costs under a millisecond.
-  static constexpr long long kFillPixels = 1 << 17;
   /// At most this many bytes of samples are kept.
   static constexpr std::size_t kBudget = std::size_t(48) << 20;
   /// A new frame: what was not drawn in the frame before goes.

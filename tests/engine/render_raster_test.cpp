@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -940,88 +939,6 @@ TEST(ResampleCacheMemory, ABufferNoPictureUsesGoesBack) {
   for (int frame = 0; frame < 3; ++frame) cache.nextFrame();
   EXPECT_TRUE(cache.spare.empty());
   EXPECT_EQ(cache.bytes, 0u);
-}
-
-}  // namespace
-
-namespace {
-
-// A large picture takes its samples a band of rows a frame, drawn afresh meanwhile; whatever
-// of it changes while the bands are being taken (rows already taken, rows still to come), each
-// frame is the one sampling afresh draws, and in the end it is drawn from its samples.
-TEST(ResampleCacheBands, SamplesTakenBandByBandDrawWhatSamplingAfreshDraws) {
-  engine::random().seed(7);
-  const int tw = 400, th = 300, W = 640, H = 480;
-  auto picture = Texture::create(tw, th);
-  auto scribble = [&](int y0, int y1) {
-    uint8_t* d = picture->mutableData();
-    for (int i = y0 * tw; i < y1 * tw; ++i) {
-      const uint32_t v = engine::randomU32();
-      const uint8_t a = v % 4 == 0 ? 0 : uint8_t(v >> 24);
-      for (int c = 0; c < 3; ++c) d[i * 4 + c] = uint8_t(((v >> (8 * c)) & 0xFF) * a / 255);
-      d[i * 4 + 3] = a;
-    }
-    picture->rowsChanged(y0, y1);
-  };
-  scribble(0, th);
-  // Drawn 600 x 450: more pixels than one frame's band, so its samples take several frames.
-  const Affine m{1.5f, 0, 0, 1.5f, 17, 13};
-  ASSERT_GT(600LL * 450, 2 * ResampleCache::kFillPixels);
-  const Modulate tint = Modulate::fromTint({210, 160, 255, 200});
-  const struct {
-    const char* name;
-    std::function<void()> change;
-  } frames[] = {
-      {"seen once", [] {}},
-      {"the first band taken", [] {}},
-      {"its top rows changed, taken already", [&] { scribble(10, 14); }},
-      {"its bottom rows changed, still to come", [&] { scribble(th - 6, th - 2); }},
-      {"nothing changed", [] {}},
-      {"all of it taken by now", [] {}},
-      {"a middle row changed", [&] { scribble(150, 151); }},
-      {"once more as it is", [] {}},
-  };
-  Frame got, want;
-  got.resize(W, H);
-  want.resize(W, H);
-  Scratch scratch;
-  ResampleCache cache;
-  for (const auto& f : frames) {
-    SCOPED_TRACE(f.name);
-    f.change();
-    cache.nextFrame();
-    got.clear(20, 40, 60, 255);
-    want.clear(20, 40, 60, 255);
-    drawTexturedQuad(got, {0, 0, W, H}, *picture, {0, 0, float(tw), float(th)}, m, tint, Blend{},
-                     scratch, cache);
-    drawTexturedQuad(want, {0, 0, W, H}, *picture, {0, 0, float(tw), float(th)}, m, tint, Blend{},
-                     scratch);
-    ASSERT_EQ(got.pixels, want.pixels);
-  }
-  ASSERT_EQ(cache.entries.size(), 1u);
-  EXPECT_TRUE(cache.entries.front().filled) << "drawn from its samples in the end";
-}
-
-// The first frames of a large picture take only a band of its samples each.
-TEST(ResampleCacheBands, AFrameTakesOneBand) {
-  const int tw = 720, th = 1200, W = 1080, H = 2400;  // a full screen's picture
-  auto picture = Texture::create(tw, th);
-  std::memset(picture->mutableData(), 0x60, picture->byteSize());
-  Frame f;
-  f.resize(W, H);
-  Scratch scratch;
-  ResampleCache cache;
-  const Affine m{1.5f, 0, 0, 2.0f, 0, 0};
-  const Modulate tint = Modulate::fromTint({255, 255, 255, 128});
-  const std::size_t band = std::size_t(ResampleCache::kFillPixels / W) * W * 4;
-  for (int frame = 0; frame < 4; ++frame) {
-    cache.nextFrame();
-    drawTexturedQuad(f, {0, 0, W, H}, *picture, {0, 0, float(tw), float(th)}, m, tint, Blend{},
-                     scratch, cache);
-    ASSERT_EQ(cache.entries.size(), 1u);
-    // Seen once in the first frame, then a band a frame.
-    EXPECT_EQ(cache.entries.front().px.size(), std::size_t(frame) * band) << "frame " << frame;
-  }
 }
 
 }  // namespace
