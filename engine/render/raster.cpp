@@ -657,6 +657,11 @@ void drawGeneral(Frame& frame, PixelRect area, const Texture& tex, const Rect& t
   }
   if (trim && sc.bounds.empty) return;
   const SpanTrimmer trimmer(sc.bounds, du, dv, uMax, vMax);
+  // Samples keep 15 bits of their positions' fraction, the erasers' kernels 8 bits: half a
+  // step of it is added to each position so that truncating rounds.
+  const int64_t half = blend.op == BlendOp::Erase ? 128 : 1, fineHalf = 1;
+  // Mixing a row of samples reads whole vector groups, up to sixteen pixels past its end.
+  constexpr int kGroupPad = 16;
   // The spans are all worked out first: each is a chain of dependent steps, and apart from
   // the pixel work the processor can run many chains at once.
   auto& spans = sc.spans;
@@ -668,9 +673,8 @@ void drawGeneral(Frame& frame, PixelRect area, const Texture& tex, const Rect& t
     int x1 = std::min(area.x1, ceilToInt(xr - 0.5f));
     if (x0 >= x1) continue;
     double xc = x0 + 0.5;
-    // A half step of the 8-bit fraction is added so that truncating rounds.
-    int64_t su = roundToInt((double(ti.a) * xc + double(ti.c) * yc + ti.tx - 0.5) * one) + 128;
-    int64_t sv = roundToInt((double(ti.b) * xc + double(ti.d) * yc + ti.ty - 0.5) * one) + 128;
+    int64_t su = roundToInt((double(ti.a) * xc + double(ti.c) * yc + ti.tx - 0.5) * one);
+    int64_t sv = roundToInt((double(ti.b) * xc + double(ti.d) * yc + ti.ty - 0.5) * one);
     spans.push_back({y, x0, x1 - x0, su, sv});
   }
   for (const Scratch::Span& sp : spans) {
@@ -684,6 +688,8 @@ void drawGeneral(Frame& frame, PixelRect area, const Texture& tex, const Rect& t
     bool fits = std::max({std::abs(su), std::abs(sv), std::abs(suEnd), std::abs(svEnd)}) < kLimit &&
                 std::max(std::abs(du), std::abs(dv)) < (kLimit >> 5);
     if (vectorWalk && fits) {
+      su += half;
+      sv += half;
       // Working the range out costs about as much as a few dozen blank pixels.
       if (trim && n >= kTrimFrom) {
         int k0, k1;
@@ -707,23 +713,33 @@ void drawGeneral(Frame& frame, PixelRect area, const Texture& tex, const Rect& t
       }
       continue;
     }
-    // One-texel-wide pictures and far-off rectangles: clamp each tap on its own.
-    uint8_t* row = reinterpret_cast<uint8_t*>(sc.row.data());
+    // One-texel-wide pictures and far-off rectangles: clamp each tap on its own. Their
+    // samples keep their fraction in a row laid out as rows sampled across, which are blended
+    // as such (mixed with themselves), with one rounding.
+    su += fineHalf;
+    sv += fineHalf;
+    sc.across[0].resize(2 * static_cast<std::size_t>(n + kGroupPad));
+    uint16_t* samples = reinterpret_cast<uint16_t*>(sc.across[0].data());
     for (int k = 0; k < n; ++k) {
-      int64_t u = su + k * du, v = sv + k * dv;
-      int64_t iu = u >> 16, iv = v >> 16;
-      uint32_t fx = static_cast<uint32_t>((u >> 8) & 0xFF);
-      uint32_t fy = static_cast<uint32_t>((v >> 8) & 0xFF);
-      int u0 = static_cast<int>(std::clamp<int64_t>(iu, 0, tw - 1));
-      int u1 = static_cast<int>(std::clamp<int64_t>(iu + 1, 0, tw - 1));
-      int v0 = static_cast<int>(std::clamp<int64_t>(iv, 0, th - 1));
-      int v1 = static_cast<int>(std::clamp<int64_t>(iv + 1, 0, th - 1));
+      const int64_t u = su + k * du, v = sv + k * dv;
+      const int64_t iu = u >> 16, iv = v >> 16;
+      const int fx = static_cast<int>((u >> 1) & 0x7FFF), fy = static_cast<int>((v >> 1) & 0x7FFF);
+      const int u0 = static_cast<int>(std::clamp<int64_t>(iu, 0, tw - 1));
+      const int u1 = static_cast<int>(std::clamp<int64_t>(iu + 1, 0, tw - 1));
+      const int v0 = static_cast<int>(std::clamp<int64_t>(iv, 0, th - 1));
+      const int v1 = static_cast<int>(std::clamp<int64_t>(iv + 1, 0, th - 1));
       const uint8_t* r0 = base + v0 * stride;
       const uint8_t* r1 = base + v1 * stride;
-      store(row + k * 4, kBilerp(load(r0 + u0 * 4), load(r0 + u1 * 4), load(r1 + u0 * 4),
-                                 load(r1 + u1 * 4), fx, fy));
+      kBilerpWide(samples + k * 4, load(r0 + u0 * 4), load(r0 + u1 * 4), load(r1 + u0 * 4),
+                  load(r1 + u1 * 4), fx, fy);
     }
-    blendFn(dst, sc.row.data(), n, mod, blend);
+    const uint8_t* wideRow = reinterpret_cast<const uint8_t*>(samples);
+    if (generic) {
+      K.mixDownWide(reinterpret_cast<uint8_t*>(sc.row.data()), wideRow, wideRow, n, 0);
+      blendFn(dst, sc.row.data(), n, mod, blend);
+    } else {
+      K.mixDownBlendWide[oi][mi](dst, wideRow, wideRow, n, 0, mod);
+    }
   }
 }
 

@@ -25,18 +25,18 @@ inline uint32_t kLoad(const uint8_t* p) {
 }
 inline void kStore(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
-// a + (b - a) w / 256, rounded to the nearest (halves up), exactly as the vector lerp.
-inline int kMix(int a, int b, int w) { return a + (((b - a) * w + 128) >> 8); }
+// a + (b - a) w / 32768, rounded to the nearest (halves up), exactly as the vector lerp.
+inline int kMix(int a, int b, int w) { return a + (((b - a) * w + 16384) >> 15); }
 
-inline uint32_t kBilerp(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx,
-                        uint32_t fy) {
-  uint32_t out = 0;
+// A bilinear sample with weights in 1/32768 (down the column, then across), as the turned
+// spans work it out: four channels with 7 bits of fraction.
+inline void kBilerpWide(uint16_t* out, uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11,
+                        int fx, int fy) {
   for (int sh = 0; sh < 32; sh += 8) {
-    int l = kMix((p00 >> sh) & 0xFF, (p01 >> sh) & 0xFF, int(fy));
-    int r = kMix((p10 >> sh) & 0xFF, (p11 >> sh) & 0xFF, int(fy));
-    out |= uint32_t(kMix(l, r, int(fx))) << sh;
+    auto at = [sh](uint32_t p) { return int((p >> sh) & 0xFF) << 7; };
+    const int l = kMix(at(p00), at(p01), fy), r = kMix(at(p10), at(p11), fy);
+    out[sh / 8] = static_cast<uint16_t>(kMix(l, r, fx));
   }
-  return out;
 }
 
 inline uint32_t kModulate(uint32_t p, const Modulate& m) {
@@ -226,9 +226,23 @@ struct Kernels {
       }
     });
   }
+  // Samples with their fraction lie in 16-bit lanes in the pixels' order (loWide and hiWide,
+  // as rows sampled across hold them) or, along turned spans, as lo8 and hi8 lay them out.
+  template <bool pixelOrder>
+  static V lowHalf(V v) {
+    return pixelOrder ? S::loWide(v) : S::lo8(v);
+  }
+  template <bool pixelOrder>
+  static V highHalf(V v) {
+    return pixelOrder ? S::hiWide(v) : S::hi8(v);
+  }
+  template <bool pixelOrder>
+  static V packHalves(V a, V b) {
+    return pixelOrder ? S::packWide(a, b) : S::packus(a, b);
+  }
   // P samples with 7 bits of fraction laid on the 8-bit pixels at d with one rounding, the
-  // tint (mv from fineVector) and the blend worked out in 16-bit lanes. False when the pixels
-  // stay as they are.
+  // tint (mv from fineVector) and the blend worked out in 16-bit lanes, in either layout. False
+  // when the pixels stay as they are.
   //
   // d (1 - alpha) is d k / 255 with k = 32640 - alpha (7 bits of fraction). With D = 257 d,
   // D k = 65536 hi + lo, and d k / 255 = D k / 65535 = hi + (hi + lo) / 65535, the last term
@@ -244,7 +258,7 @@ struct Kernels {
   static V roundKept(V x, V hi, V carry) {
     return S::template srl16<7>(S::sub16(S::add16(S::add16(x, hi), S::splat16(64)), carry));
   }
-  template <BlendOp op, bool modulate>
+  template <BlendOp op, bool modulate, bool pixelOrder = true>
   static bool blendWide(const uint8_t* d, int m, V r0, V r1, V mv, V& out) {
     // Blank sources change nothing; a source without alpha erases nothing.
     const V a0 = S::alphas(r0), a1 = S::alphas(r1);
@@ -257,22 +271,23 @@ struct Kernels {
     const V k0 = S::sub16(one, modulate ? S::alphas(r0) : a0);
     const V k1 = S::sub16(one, modulate ? S::alphas(r1) : a1);
     if (op == BlendOp::Over && S::isZero(S::or_(k0, k1))) {
-      out = S::packWide(round7(r0), round7(r1));
+      out = packHalves<pixelOrder>(round7(r0), round7(r1));
       return true;
     }
     const V dv = m < P ? loadPart(d, m) : S::load(d);
     // Erasing what is blank already leaves it blank: along a stroke, most of each stamp.
     if (op == BlendOp::Erase && S::isZero(dv)) return false;
-    const V d0 = S::loWide(dv), d1 = S::hiWide(dv);
+    const V d0 = lowHalf<pixelOrder>(dv), d1 = highHalf<pixelOrder>(dv);
     if (op == BlendOp::Add) {
-      out = S::packWide(round7(S::add16(r0, wide(d0))), round7(S::add16(r1, wide(d1))));
+      out = packHalves<pixelOrder>(round7(S::add16(r0, wide(d0))), round7(S::add16(r1, wide(d1))));
       return true;
     }
     V hi0, hi1;
     const V c0 = keptOf(d0, k0, hi0), c1 = keptOf(d1, k1, hi1);
     const V z = S::zero();
-    out = op == BlendOp::Erase ? S::packWide(roundKept(z, hi0, c0), roundKept(z, hi1, c1))
-                               : S::packWide(roundKept(r0, hi0, c0), roundKept(r1, hi1, c1));
+    out = op == BlendOp::Erase
+              ? packHalves<pixelOrder>(roundKept(z, hi0, c0), roundKept(z, hi1, c1))
+              : packHalves<pixelOrder>(roundKept(r0, hi0, c0), roundKept(r1, hi1, c1));
     return true;
   }
   static V fineVector(const Modulate& m) {
@@ -305,9 +320,10 @@ struct Kernels {
   }
 
   // Positions along a turned span, in 16.16 texels from the first texel's centre (with half
-  // a step of the 8-bit fraction added, so that truncating rounds). Each position is clamped
-  // to the picture, which repeats its edge texels: [0, max] keeps both taps inside, max being
-  // 1/65536 texel short of the last texel (whose weight is then 255/256, not 1).
+  // a step of the fraction the kernel keeps added, so that truncating rounds). Each position
+  // is clamped to the picture, which repeats its edge texels: [0, max] keeps both taps inside,
+  // max being 1/65536 texel short of the last texel (whose weight is then 32767/32768, or
+  // 255/256 for the erasers, not 1).
   struct Walk {
     int32_t u, v, du, dv, uMax, vMax;
     V uq, vq, duP, dvP, uMaxV, vMaxV;
@@ -319,14 +335,18 @@ struct Kernels {
       uMaxV = S::splat32(uint32_t(uMax));
       vMaxV = S::splat32(uint32_t(vMax));
     }
-    // The 8-bit fractions of P positions, shifted left by 7.
-    static V fractions(V q) { return S::and_(S::template srl32<1>(q), S::splat32(0xFFu << 7)); }
+    // The fractions of P positions in 1/32768 (fine) or to 8 bits, shifted left by 7.
+    template <bool fine>
+    static V fractions(V q) {
+      return S::and_(S::template srl32<1>(q), S::splat32(fine ? 0x7FFFu : 0xFFu << 7));
+    }
     // The next P positions, clamped: offsets of their top-left texels and their fractions.
+    template <bool fine = false>
     void next(int32_t stride, int32_t* off, V& fx, V& fy) {
       V uc = S::clamp32(uq, uMaxV), vc = S::clamp32(vq, vMaxV);
       S::offsets(uc, vc, stride, off);
-      fx = fractions(uc);
-      fy = fractions(vc);
+      fx = fractions<fine>(uc);
+      fy = fractions<fine>(vc);
       uq = S::add32(uq, duP);
       vq = S::add32(vq, dvP);
       u += P * du;
@@ -342,12 +362,13 @@ struct Kernels {
     return t;
   }
 
-  // P bilinear samples along a turned span, as lanes r0 (lo8 layout) and r1 (hi8 layout).
-  // False when all the texels are blank.
+  // P bilinear samples along a turned span with 7 bits of fraction (weights in 1/32768, so
+  // that the sample is rounded once, where it is stored or blended), as lanes r0 (lo8 layout)
+  // and r1 (hi8 layout). False when all the texels are blank.
   static bool sampleGroup(Walk& w, const uint8_t* base, std::size_t stride, V& r0, V& r1) {
     int32_t off[P];
     V fx, fy;
-    w.next(int32_t(stride), off, fx, fy);
+    w.template next<true>(int32_t(stride), off, fx, fy);
     const uint8_t* below = base + stride;
     V t01 = S::pairs(base, off, 0), b01 = S::pairs(below, off, 0);
     V t23 = S::pairs(base, off, 2), b23 = S::pairs(below, off, 2);
@@ -355,51 +376,63 @@ struct Kernels {
     V wx01, wx23, wy01, wy23;
     spread(fx, wx01, wx23);
     spread(fy, wy01, wy23);
-    r0 = lerp(lerp(S::lo8(t01), S::lo8(b01), wy01), lerp(S::hi8(t01), S::hi8(b01), wy01), wx01);
-    r1 = lerp(lerp(S::lo8(t23), S::lo8(b23), wy23), lerp(S::hi8(t23), S::hi8(b23), wy23), wx23);
+    // Down the column from the 8-bit texels, then across.
+    auto column = [](V top, V bottom, V wy, V& left, V& right) {
+      left = lerp(wide(S::lo8(top)), wide(S::lo8(bottom)), wy);
+      right = lerp(wide(S::hi8(top)), wide(S::hi8(bottom)), wy);
+    };
+    V l, r;
+    column(t01, b01, wy01, l, r);
+    r0 = lerp(l, r, wx01);
+    column(t23, b23, wy23, l, r);
+    r1 = lerp(l, r, wx23);
     return true;
+  }
+  static V sampled(Walk& w, const uint8_t* base, std::size_t stride) {
+    V r0, r1;
+    return sampleGroup(w, base, stride, r0, r1) ? S::packus(round7(r0), round7(r1)) : S::zero();
   }
 
   static void sampleSpan(uint8_t* out, const uint8_t* base, std::size_t stride, const SpanWalk& sw,
                          int n) {
-    V r0, r1;
     if (n < P) {
       if (n <= 0) return;
       Walk w(sw);
-      storePart(out, sampleGroup(w, base, stride, r0, r1) ? S::packus(r0, r1) : S::zero(), n);
+      storePart(out, sampled(w, base, stride), n);
       return;
     }
     const int e = n - P;
     Walk w(sw);
-    for (int k = 0; k < e; k += P)
-      S::store(out + k * 4, sampleGroup(w, base, stride, r0, r1) ? S::packus(r0, r1) : S::zero());
+    for (int k = 0; k < e; k += P) S::store(out + k * 4, sampled(w, base, stride));
     Walk last(from(sw, e));
-    S::store(out + e * 4, sampleGroup(last, base, stride, r0, r1) ? S::packus(r0, r1) : S::zero());
+    S::store(out + e * 4, sampled(last, base, stride));
   }
 
+  // Sampled and blended as they go, with one rounding (blendWide).
   template <BlendOp op, bool modulate>
   static void sampleSpanBlend(uint8_t* dst, const uint8_t* base, std::size_t stride,
                               const SpanWalk& sw, int n, const Modulate& m) {
-    const V mv = modVector(m);
-    V r0, r1;
+    const V mv = fineVector(m);
+    auto blend = [&mv](const uint8_t* d, int part, V r0, V r1, V& out) {
+      return blendWide<op, modulate, false>(d, part, r0, r1, mv, out);
+    };
+    V r0, r1, out;
     if (n < P) {
       Walk w(sw);
       if (n <= 0 || !sampleGroup(w, base, stride, r0, r1)) return;
-      // The walk samples on past the span's end; those lanes are left out.
-      V s = S::and_(S::packus(r0, r1), S::loadPart(kOnes, n));
-      blendPart<op, modulate>(dst, s, S::lo8(s), S::hi8(s), mv, n);
+      // The walk samples on past the span's end; those pixels are neither read nor stored.
+      if (blend(dst, n, r0, r1, out)) storePart(dst, out, n);
       return;
     }
     const int e = n - P;
     Walk tail(from(sw, e));
     V last;
-    const bool change = sampleGroup(tail, base, stride, r0, r1) &&
-                        blendValue<op, modulate>(dst + e * 4, S::packus(r0, r1), r0, r1, mv, last);
+    const bool change =
+        sampleGroup(tail, base, stride, r0, r1) && blend(dst + e * 4, P, r0, r1, last);
     Walk w(sw);
-    for (int k = 0; k < e; k += P) {
-      if (!sampleGroup(w, base, stride, r0, r1)) continue;
-      blendGroup<op, modulate>(dst + k * 4, S::packus(r0, r1), r0, r1, mv);
-    }
+    for (int k = 0; k < e; k += P)
+      if (sampleGroup(w, base, stride, r0, r1) && blend(dst + k * 4, P, r0, r1, out))
+        S::store(dst + k * 4, out);
     if (change) S::store(dst + e * 4, last);
   }
 

@@ -32,7 +32,7 @@ uint32_t pack(const int v[4]) {
 int mix(int a, int b, int w) { return a + (((b - a) * w + 128) >> 8); }
 int div255(int x) { return ((x + 128) * 257) >> 16; }
 
-// Vertical mixes first, then across: how turned quads sample.
+// Vertical mixes first, then across: how turned erasers sample.
 uint32_t bilerp(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, int fx, int fy) {
   int v[4];
   for (int c = 0; c < 4; ++c)
@@ -301,7 +301,8 @@ std::vector<uint32_t> pictureOf(int w, int h, F visible) {
 }
 
 struct Walked {
-  uint32_t sample;  // bilinear sample at the clamped position
+  uint32_t sample;  // bilinear sample at the clamped position, 8-bit weights (the erasers')
+  Wide fine;        // the same with weights in 1/32768, keeping 7 bits of fraction
   uint32_t taps[4];
 };
 Walked walkAt(const std::vector<uint32_t>& tex, int tw, const SpanWalk& s, int k) {
@@ -315,6 +316,9 @@ Walked walkAt(const std::vector<uint32_t>& tex, int tw, const SpanWalk& s, int k
   w.taps[2] = tex[(iv + 1) * tw + iu];
   w.taps[3] = tex[(iv + 1) * tw + iu + 1];
   w.sample = bilerp(w.taps[0], w.taps[1], w.taps[2], w.taps[3], fx, fy);
+  const int wx = int((u >> 1) & 0x7FFF), wy = int((v >> 1) & 0x7FFF);
+  w.fine = mixWide(mixWide(widen(w.taps[0]), widen(w.taps[2]), wy),
+                   mixWide(widen(w.taps[1]), widen(w.taps[3]), wy), wx);
   return w;
 }
 
@@ -364,13 +368,15 @@ TEST_F(RasterKernels, TurnedSpansKeepToTheArithmetic) {
           K.eraseQuads[mi](bytes(erasedQuads), bytes(quads), tw * 4, s, n, m.a);
         }
         for (int k = 0; k < n; ++k) {
-          uint32_t sample = walkAt(tex, tw, s, k).sample;
-          uint32_t want = blendOne(oc.op, d[k], modulate(sample, m));
-          ASSERT_EQ(got[k], want) << "sampled and blended, n " << n << ", pixel " << k;
+          const Walked wk = walkAt(tex, tw, s, k);
+          ASSERT_EQ(got[k], blendWide(oc.op, d[k], wk.fine, m))
+              << "sampled and blended, n " << n << ", pixel " << k;
           if (oc.op == BlendOp::Over && mi == 0) {
-            ASSERT_EQ(sampled[k], sample) << "sampled, n " << n << ", pixel " << k;
+            ASSERT_EQ(sampled[k], rounded(wk.fine)) << "sampled, n " << n << ", pixel " << k;
           }
           if (oc.op == BlendOp::Erase) {
+            // The erasers keep 8-bit weights and round each step.
+            const uint32_t want = blendOne(oc.op, d[k], modulate(wk.sample, m));
             ASSERT_EQ(erased[k], want) << "erased, n " << n << ", pixel " << k;
             ASSERT_EQ(erasedQuads[k], want) << "erased from quads, n " << n << ", pixel " << k;
           }
@@ -567,18 +573,41 @@ TEST_F(RasterKernels, UprightDrawsKeepToTheArithmetic) {
   }
 }
 
-// Stretched and shrunk pictures against the exact arithmetic they stand for: a bilinear
-// sample at each pixel centre, its tint and its blend in double precision, rounded once.
-// Whatever the kernels round on the way, a drawn picture is at most 1 off that, and off at
-// all only where the exact value lies next to a half.
+// Texel (u, v) of a tw x th picture lands on pixel m (u, v): its centre on (48.3, 32.6), scaled
+// by (sx, sy) and then turned by `degrees`.
+Affine turnedAbout(double degrees, double sx, double sy, int tw, int th) {
+  const double r = degrees * std::acos(-1.0) / 180, c = std::cos(r), s = std::sin(r);
+  Affine m{float(c * sx), float(s * sx), float(-s * sy), float(c * sy), 0, 0};
+  m.tx = 48.3f - (m.a * tw + m.c * th) / 2;
+  m.ty = 32.6f - (m.b * tw + m.d * th) / 2;
+  return m;
+}
+
+// Stretched, shrunk and turned pictures against the exact arithmetic they stand for: a
+// bilinear sample at each pixel centre, its tint and its blend in double precision, rounded
+// once. Whatever the kernels round on the way, a drawn picture is at most 1 off that, and off
+// at all only where the exact value lies next to a half. (Turned erasers keep 8-bit weights:
+// they are held to their own arithmetic above.)
 TEST_F(RasterKernels, StretchedPicturesKeepWithinOneOfTheExactArithmetic) {
+  const int fw = 96, fh = 64;
   const struct {
     const char* name;
-    float sx, sy;
-  } scales[] = {
-      {"up 3.7 x 2.9", 3.7f, 2.9f}, {"up 1.406 x 1.875", 1.406f, 1.875f},
-      {"down 0.55", 0.55f, 0.61f},  {"down 0.31 x 0.4", 0.31f, 0.4f},
-      {"mirrored", -1.3f, 1.2f},
+    Affine m;
+    int tw, th;
+    bool turned;
+  } places[] = {
+      {"up 3.7 x 2.9", {3.7f, 0, 0, 2.9f, 3.3f, 2.6f}, 24, 20, false},
+      {"up 1.406 x 1.875", {1.406f, 0, 0, 1.875f, 3.3f, 2.6f}, 24, 20, false},
+      {"down 0.55", {0.55f, 0, 0, 0.61f, 3.3f, 2.6f}, 24, 20, false},
+      {"down 0.31 x 0.4", {0.31f, 0, 0, 0.4f, 3.3f, 2.6f}, 24, 20, false},
+      {"mirrored", {-1.3f, 0, 0, 1.2f, 70.3f, 2.6f}, 24, 20, false},
+      {"turned 17.3, up 2.1", turnedAbout(17.3, 2.1, 2.1, 24, 20), 24, 20, true},
+      {"turned 100, up 1.13 x 1.4", turnedAbout(100, 1.13, 1.4, 24, 20), 24, 20, true},
+      {"turned 213, down 0.6", turnedAbout(213, 0.6, 0.6, 24, 20), 24, 20, true},
+      {"turned 301, down 0.37 x 0.45", turnedAbout(301, 0.37, 0.45, 24, 20), 24, 20, true},
+      {"turned 45, mirrored", turnedAbout(45, -1.4, 1.2, 24, 20), 24, 20, true},
+      // Taps clamped one by one, off the vector walk.
+      {"turned 30, one texel wide", turnedAbout(30, 4, 2.5, 1, 20), 1, 20, true},
   };
   const struct {
     const char* name;
@@ -589,19 +618,20 @@ TEST_F(RasterKernels, StretchedPicturesKeepWithinOneOfTheExactArithmetic) {
       {"faded", {255, 255, 255, 100}},
   };
   const BlendOp ops[] = {BlendOp::Over, BlendOp::Add, BlendOp::Erase};
-  // Random texels side by side: the steepest steps the weights and roundings could miss.
-  const int tw = 24, th = 20, fw = 96, fh = 64;
-  const std::vector<uint32_t> tex = randomPixels(tw * th);
-  auto picture = Texture::create(tw, th);
-  std::memcpy(picture->mutableData(), tex.data(), tex.size() * 4);
   const std::vector<uint32_t> start = randomPixels(fw * fh);
   Scratch scratch;
   long long channels = 0, off = 0;
-  for (const auto& sc : scales)
+  for (const auto& pc : places) {
+    // Random texels side by side: the steepest steps the weights and roundings could miss.
+    const int tw = pc.tw, th = pc.th;
+    const std::vector<uint32_t> tex = randomPixels(tw * th);
+    auto picture = Texture::create(tw, th);
+    std::memcpy(picture->mutableData(), tex.data(), tex.size() * 4);
+    const Affine ti = pc.m.inverted();
     for (const auto& tc : tints)
       for (BlendOp op : ops) {
-        SCOPED_TRACE(std::string(sc.name) + ", " + tc.name + ", op " + std::to_string(opIndex(op)));
-        const Affine m{sc.sx, 0, 0, sc.sy, sc.sx < 0 ? 70.3f : 3.3f, 2.6f};
+        if (pc.turned && op == BlendOp::Erase) continue;
+        SCOPED_TRACE(std::string(pc.name) + ", " + tc.name + ", op " + std::to_string(opIndex(op)));
         Blend blend;
         blend.op = op;
         blend.src = op == BlendOp::Erase ? BlendFactor::Zero : BlendFactor::One;
@@ -609,15 +639,21 @@ TEST_F(RasterKernels, StretchedPicturesKeepWithinOneOfTheExactArithmetic) {
         Frame f;
         f.resize(fw, fh);
         std::memcpy(f.pixels.data(), start.data(), start.size() * 4);
-        drawTexturedQuad(f, {0, 0, fw, fh}, *picture, {0, 0, float(tw), float(th)}, m,
+        drawTexturedQuad(f, {0, 0, fw, fh}, *picture, {0, 0, float(tw), float(th)}, pc.m,
                          Modulate::fromTint(tc.tint), blend, scratch);
-        const Affine ti = m.inverted();
         const double tint[4] = {tc.tint.r * tc.tint.a / 65025.0, tc.tint.g * tc.tint.a / 65025.0,
                                 tc.tint.b * tc.tint.a / 65025.0, tc.tint.a / 255.0};
+        int drawn = 0;
         for (int y = 0; y < fh; ++y)
           for (int x = 0; x < fw; ++x) {
-            const double u = double(ti.a) * (x + 0.5) + ti.tx, v = double(ti.d) * (y + 0.5) + ti.ty;
-            if (u < 0 || u > tw || v < 0 || v > th) continue;
+            const double px = x + 0.5, py = y + 0.5;
+            const double u = double(ti.a) * px + double(ti.c) * py + ti.tx;
+            const double v = double(ti.b) * px + double(ti.d) * py + ti.ty;
+            // Centres on a turned quad's edge (within its single-precision placing) may go
+            // either way.
+            const double e = pc.turned ? 1e-3 : 0;
+            if (u < e || u > tw - e || v < e || v > th - e) continue;
+            ++drawn;
             const double su = u - 0.5, sv = v - 0.5;
             const int iu = int(std::floor(su)), iv = int(std::floor(sv));
             const double fu = su - iu, fv = sv - iv;
@@ -643,7 +679,9 @@ TEST_F(RasterKernels, StretchedPicturesKeepWithinOneOfTheExactArithmetic) {
               off += ch(got, c) != want;
             }
           }
+        EXPECT_GT(drawn, 40);
       }
+  }
   // Only values within a few 1/128 of a half may round the other way.
   EXPECT_GT(channels, 100000);
   EXPECT_LT(double(off) / double(channels), 0.005) << off << " of " << channels << " off by 1";
