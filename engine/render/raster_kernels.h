@@ -184,9 +184,15 @@ struct Kernels {
       S::loadWide(b + k * 8, u0, u1);
     } else {
       const V t = part < P ? loadPart(a + k * 4, part) : S::load(a + k * 4);
-      const V u = part < P ? loadPart(b + k * 4, part) : S::load(b + k * 4);
       t0 = wide(S::loWide(t));
       t1 = wide(S::hiWide(t));
+      // One row (kept samples blended as they are): the mix would give it back unchanged.
+      if (a == b) {
+        r0 = t0;
+        r1 = t1;
+        return;
+      }
+      const V u = part < P ? loadPart(b + k * 4, part) : S::load(b + k * 4);
       u0 = wide(S::loWide(u));
       u1 = wide(S::hiWide(u));
     }
