@@ -892,8 +892,7 @@ void drawTexturedQuad(Frame& frame, PixelRect clip, const Texture& tex, const Re
   auto same = [&](const ResampleCache::Entry& e) {
     return e.texture == tex.id() && e.texW == tw && e.texH == th && e.texRect == texRect &&
            e.m.a == m.a && e.m.b == m.b && e.m.c == m.c && e.m.d == m.d && e.m.tx == m.tx &&
-           e.m.ty == m.ty && e.area.x0 == area.x0 && e.area.y0 == area.y0 && e.area.x1 == area.x1 &&
-           e.area.y1 == area.y1;
+           e.m.ty == m.ty && e.area == area;
   };
   auto it = std::find_if(cache.entries.begin(), cache.entries.end(), same);
   if (it == cache.entries.end()) {

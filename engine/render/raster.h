@@ -14,6 +14,7 @@ namespace engine::raster {
 struct PixelRect {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   bool empty() const { return x0 >= x1 || y0 >= y1; }
+  bool operator==(const PixelRect&) const = default;
   PixelRect intersect(const PixelRect& o) const {
     return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
   }
@@ -51,6 +52,7 @@ enum class BlendOp { Over, Add, Erase, Generic };
 struct Blend {
   BlendOp op = BlendOp::Over;
   BlendFactor src = BlendFactor::One, dst = BlendFactor::OneMinusSrcAlpha;
+  bool operator==(const Blend&) const = default;
 };
 
 /// Picks the operation for a blend function. The sources are premultiplied, so a source

@@ -305,9 +305,7 @@ void Renderer::drawTextureBatch(const Texture& tex, const Rect& texRect,
   if (count == 0) return;
   if (!runs_.empty()) {
     raster::BatchRun& last = runs_.back();
-    if (last.tex == &tex && last.texRect == texRect && last.blend.op == b.op &&
-        last.blend.src == b.src && last.blend.dst == b.dst && last.clip.x0 == clip.x0 &&
-        last.clip.y0 == clip.y0 && last.clip.x1 == clip.x1 && last.clip.y1 == clip.y1 &&
+    if (last.tex == &tex && last.texRect == texRect && last.blend == b && last.clip == clip &&
         last.first + last.count == first) {
       last.count += count;
       return;
